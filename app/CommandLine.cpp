@@ -1,0 +1,270 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// Whole numbers in plain decimal: no sign for unsigned types, no spaces, nothing after the digits.
+template <typename T> std::optional<T> ParseWhole(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> ParseFinite(std::string_view text) {
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string Invalid(std::string_view flag, std::string_view value, std::string_view expected) {
+    std::string message(flag);
+    message += ": \"";
+    message += value;
+    message += "\" is not ";
+    message += expected;
+    return message;
+}
+
+std::optional<int> ParseIntIn(std::string_view text, int low, int high) {
+    std::optional<int> value = ParseWhole<int>(text);
+    if (!value || *value < low || *value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Each flag's parser stores its value and returns an error, empty when the value is good.
+using Apply = std::string (*)(Options& options, std::string_view value);
+
+struct Flag {
+    std::string_view name;      // with the leading "--"
+    std::string_view valueName; // empty for a switch, which takes no value
+    std::string_view meaning;
+    std::string_view defaultText;
+    Apply apply;
+};
+
+std::string ApplyLevelCount(std::string_view flag, std::string_view value, std::optional<int>& out) {
+    std::optional<int> n = ParseIntIn(value, 1, std::numeric_limits<int>::max());
+    if (!n) {
+        return Invalid(flag, value, "a whole number of at least 1");
+    }
+    out = n;
+    return {};
+}
+
+// Text values are paths and names: an empty one is always a mistake (an unset variable in a
+// shell line, say), never a request for the current folder.
+std::string ApplyText(std::string_view flag, std::string_view value, std::string& out) {
+    if (value.empty()) {
+        return std::string(flag) + ": the value is empty";
+    }
+    out = std::string(value);
+    return {};
+}
+
+std::string ApplyText(std::string_view flag, std::string_view value, std::optional<std::string>& out) {
+    std::string text;
+    std::string error = ApplyText(flag, value, text);
+    if (error.empty()) {
+        out = std::move(text);
+    }
+    return error;
+}
+
+// The order here is the order of the usage text.
+constexpr Flag kFlags[] = {
+    {"--headless", "", "no window, no GPU; fixed-time frames as fast as possible", "off",
+     [](Options& o, std::string_view) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--script", "FILE", "scripted input; - reads standard input", "none",
+     [](Options& o, std::string_view v) { return ApplyText("--script", v, o.script); }},
+    {"--seconds", "S", "stop after S seconds of game time", "end of script, else 60",
+     [](Options& o, std::string_view v) {
+         std::optional<double> s = ParseFinite(v);
+         if (!s || *s < 0.0) {
+             return Invalid("--seconds", v, "a number of seconds >= 0");
+         }
+         o.seconds = s;
+         return std::string();
+     }},
+    {"--fps", "N", "frames per second of game time; frame time = 1/N s", "60",
+     [](Options& o, std::string_view v) {
+         std::optional<int> n = ParseIntIn(v, 1, kMaxFps);
+         if (!n) {
+             return Invalid("--fps", v, "a whole number from 1 to " + std::to_string(kMaxFps));
+         }
+         o.fps = *n;
+         return std::string();
+     }},
+    {"--seed", "N", "seed of the shared random generator", "1 in headless, time-based otherwise",
+     [](Options& o, std::string_view v) {
+         std::optional<std::uint64_t> n = ParseWhole<std::uint64_t>(v);
+         if (!n) {
+             return Invalid("--seed", v, "a whole number from 0 to 18446744073709551615");
+         }
+         o.seed = n;
+         return std::string();
+     }},
+    {"--data-dir", "DIR", "folder of saved progress and the analytics outbox", "the user's data folder (XDG)",
+     [](Options& o, std::string_view v) { return ApplyText("--data-dir", v, o.dataDir); }},
+    {"--assets", "DIR", "folder of the game's resources", "the one installed beside the program",
+     [](Options& o, std::string_view v) { return ApplyText("--assets", v, o.assetsDir); }},
+    {"--trace", "FILE", "write the trace (JSON lines)", "none",
+     [](Options& o, std::string_view v) { return ApplyText("--trace", v, o.trace); }},
+    {"--state", "FILE", "write the state snapshot (JSON) when the program ends", "none",
+     [](Options& o, std::string_view v) { return ApplyText("--state", v, o.state); }},
+    {"--clock", "UNIX", "the device clock at start, in UTC seconds", "the real clock",
+     [](Options& o, std::string_view v) {
+         std::optional<std::int64_t> n = ParseWhole<std::int64_t>(v);
+         if (!n) {
+             return Invalid("--clock", v, "a whole number of seconds since 1970-01-01 UTC");
+         }
+         o.clock = n;
+         return std::string();
+     }},
+    {"--level", "N", "store N as the current level before the scene loads", "none",
+     [](Options& o, std::string_view v) { return ApplyLevelCount("--level", v, o.level); }},
+    {"--scene", "NAME", "load the scene NAME instead of MyGame", "MyGame",
+     [](Options& o, std::string_view v) { return ApplyText("--scene", v, o.scene); }},
+    {"--autoplay", "", "a built-in player plays the levels by itself", "off",
+     [](Options& o, std::string_view) {
+         o.autoplay = true;
+         return std::string();
+     }},
+    {"--levels", "N", "with --autoplay: stop after N levels won or lost", "unlimited",
+     [](Options& o, std::string_view v) { return ApplyLevelCount("--levels", v, o.levels); }},
+    {"--screen", "WxH", "screen size in pixels, headless too", "540x960",
+     [](Options& o, std::string_view v) {
+         std::size_t x = v.find('x');
+         std::optional<int> w, h;
+         if (x != std::string_view::npos) {
+             w = ParseIntIn(v.substr(0, x), 1, kMaxScreenSide);
+             h = ParseIntIn(v.substr(x + 1), 1, kMaxScreenSide);
+         }
+         if (!w || !h) {
+             return Invalid("--screen", v,
+                            "WIDTHxHEIGHT with both from 1 to " + std::to_string(kMaxScreenSide) + " pixels");
+         }
+         o.screenWidth = *w;
+         o.screenHeight = *h;
+         return std::string();
+     }},
+    {"--screenshot", "FILE", "write a PNG of the last frame at the end (needs GL)", "none",
+     [](Options& o, std::string_view v) { return ApplyText("--screenshot", v, o.screenshot); }},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    for (const Flag& flag : kFlags) {
+        if (flag.name == name) {
+            return &flag;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
+    // A value in the "--flag value" form never starts with "--", so "--help" here is always the
+    // flag itself and may be honoured before anything else is looked at.
+    for (std::string_view arg : args) {
+        if (arg == "--help") {
+            Options options;
+            options.help = true;
+            return {options, {}};
+        }
+    }
+
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+
+        const Flag* flag = FindFlag(name);
+        if (name == "--help") {
+            return {std::nullopt, "--help takes no value"};
+        }
+        if (flag == nullptr) {
+            std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
+            return {std::nullopt, what + std::string(name) + "\""};
+        }
+
+        if (flag->valueName.empty()) {
+            if (value) {
+                return {std::nullopt, std::string(flag->name) + " takes no value"};
+            }
+        } else if (!value) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                return {std::nullopt, std::string(flag->name) + " needs a value: " + std::string(flag->name) +
+                                          " " + std::string(flag->valueName)};
+            }
+            value = args[++i];
+        }
+
+        if (std::string error = flag->apply(options, value.value_or("")); !error.empty()) {
+            return {std::nullopt, error};
+        }
+    }
+    return {options, {}};
+}
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    return ParseCommandLine(std::span<const std::string_view>(args));
+}
+
+std::string UsageText() {
+    std::string text = "usage: shamble [flags]\n"
+                       "\n"
+                       "Without flags the game opens its window; the mouse is the finger.\n"
+                       "Flags take their value as the next argument or after '=' (--fps=30).\n"
+                       "\n";
+    for (const Flag& flag : kFlags) {
+        std::string left = "  " + std::string(flag.name);
+        if (!flag.valueName.empty()) {
+            left += " " + std::string(flag.valueName);
+        }
+        constexpr std::size_t kColumn = 22;
+        left.resize(std::max(left.size() + 1, kColumn), ' ');
+        text += left;
+        text += flag.meaning;
+        text += "\n";
+        text += std::string(kColumn, ' ');
+        text += "default: ";
+        text += flag.defaultText;
+        text += "\n";
+    }
+    text += "  --help              print this text and exit\n"
+            "\n"
+            "Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
+            "3 when a script's `until` ran out of time, 1 for any other failure.\n";
+    return text;
+}
+
+} // namespace app

@@ -1,0 +1,313 @@
+#include "app/Script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The words of one line, as views into it so that `until log` can take back the exact text
+// between two of them.
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsSpace(line[i])) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < line.size() && !IsSpace(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+// A leading '+' is allowed so that `clock +3600` reads as meant; from_chars takes only '-'.
+std::string_view WithoutPlus(std::string_view word) {
+    if (word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+') {
+        word.remove_prefix(1);
+    }
+    return word;
+}
+
+// Parses the words of one line into a command; every error names the command and the word.
+class LineParser {
+public:
+    explicit LineParser(std::string_view name) : name_(name) {}
+
+    const std::string& Error() const { return error_; }
+
+    bool Count(const std::vector<std::string_view>& words, std::size_t arguments, std::string_view usage) {
+        if (words.size() - 1 == arguments) {
+            return true;
+        }
+        error_ = std::string(name_) + " takes " + std::to_string(arguments) +
+                 (arguments == 1 ? " argument (" : " arguments (") + std::string(usage) + "), got " +
+                 std::to_string(words.size() - 1);
+        return false;
+    }
+
+    template <typename T> bool Finite(std::string_view word, T& out) {
+        std::string_view digits = WithoutPlus(word);
+        T value{};
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (end != digits.data() + digits.size() ||
+            (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+            return Fail(word, "is not a number");
+        }
+        if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+            return Fail(word, "is not a finite number");
+        }
+        out = value;
+        return true;
+    }
+
+    bool Duration(std::string_view word, double& out, std::string_view what = "duration") {
+        if (!Finite(word, out)) {
+            return false;
+        }
+        if (out < 0.0) {
+            return Fail(word, "is a negative " + std::string(what));
+        }
+        return true;
+    }
+
+    bool FrameCount(std::string_view word, std::int64_t& out) {
+        std::string_view digits = WithoutPlus(word);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        if (ec == std::errc() && end == digits.data() + digits.size()) {
+            return out >= 0 || Fail(word, "is a negative frame count");
+        }
+        if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+            return Fail(word, "is too large a frame count");
+        }
+        double number = 0.0;
+        if (!Finite(word, number)) {
+            return false;
+        }
+        return Fail(word, "is not a whole number");
+    }
+
+    bool Fail(std::string_view word, std::string_view what) {
+        error_ = std::string(name_) + ": \"" + std::string(word) + "\" " + std::string(what);
+        return false;
+    }
+
+    bool FailWith(std::string message) {
+        error_ = std::move(message);
+        return false;
+    }
+
+private:
+    std::string_view name_;
+    std::string error_;
+};
+
+// "until" stands for its three kinds here; ParseUntil picks the one its condition names.
+struct CommandSpec {
+    std::string_view name;
+    ScriptCommandKind kind;
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"wait", ScriptCommandKind::Wait},   {"frames", ScriptCommandKind::Frames},
+    {"down", ScriptCommandKind::Down},   {"move", ScriptCommandKind::Move},
+    {"drag", ScriptCommandKind::Drag},   {"hold", ScriptCommandKind::Hold},
+    {"up", ScriptCommandKind::Up},       {"pinch", ScriptCommandKind::Pinch},
+    {"press", ScriptCommandKind::Press}, {"invoke", ScriptCommandKind::Invoke},
+    {"clock", ScriptCommandKind::Clock}, {"until", ScriptCommandKind::UntilScene},
+    {"quit", ScriptCommandKind::Quit},
+};
+
+constexpr std::string_view kUntilUsage = "until screen NAME S, until scene S or until log TEXT S";
+
+bool ParseUntil(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
+    if (words.size() < 2) {
+        return p.FailWith("until takes a condition and a time limit: " + std::string(kUntilUsage));
+    }
+    std::string_view what = words[1];
+    if (what == "screen") {
+        command.kind = ScriptCommandKind::UntilScreen;
+        if (words.size() != 4) {
+            return p.FailWith("until screen takes a screen name and a time limit (until screen NAME S)");
+        }
+        command.text = std::string(words[2]);
+    } else if (what == "scene") {
+        command.kind = ScriptCommandKind::UntilScene;
+        if (words.size() != 3) {
+            return p.FailWith("until scene takes a time limit only (until scene S)");
+        }
+    } else if (what == "log") {
+        command.kind = ScriptCommandKind::UntilLog;
+        if (words.size() < 4) {
+            return p.FailWith("until log takes a log line and a time limit (until log TEXT S)");
+        }
+        // The text runs from its first word to the end of the word before the limit, so that
+        // the spaces between its words stay exactly as written.
+        const char* begin = words[2].data();
+        const char* end = words[words.size() - 2].data() + words[words.size() - 2].size();
+        command.text = std::string(begin, end);
+    } else {
+        return p.FailWith("until: unknown condition \"" + std::string(what) + "\" (expected " +
+                          std::string(kUntilUsage) + ")");
+    }
+    return p.Duration(words.back(), command.seconds, "time limit");
+}
+
+bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
+    using K = ScriptCommandKind;
+    switch (command.kind) {
+    case K::Wait:
+        return p.Count(words, 1, "wait S") && p.Duration(words[1], command.seconds);
+    case K::Frames:
+        return p.Count(words, 1, "frames N") && p.FrameCount(words[1], command.frames);
+    case K::Down:
+        return p.Count(words, 2, "down X Y") && p.Finite(words[1], command.x) &&
+               p.Finite(words[2], command.y);
+    case K::Move:
+        return p.Count(words, 2, "move X Y") && p.Finite(words[1], command.x) &&
+               p.Finite(words[2], command.y);
+    case K::Drag:
+        return p.Count(words, 3, "drag DX DY S") && p.Finite(words[1], command.x) &&
+               p.Finite(words[2], command.y) && p.Duration(words[3], command.seconds);
+    case K::Hold:
+        return p.Count(words, 1, "hold S") && p.Duration(words[1], command.seconds);
+    case K::Up:
+        return p.Count(words, 0, "up");
+    case K::Pinch:
+        return p.Count(words, 2, "pinch D S") && p.Finite(words[1], command.distance) &&
+               p.Duration(words[2], command.seconds);
+    case K::Press:
+        if (!p.Count(words, 1, "press NAME")) {
+            return false;
+        }
+        command.text = std::string(words[1]);
+        return true;
+    case K::Invoke:
+        if (!p.Count(words, 1, "invoke NAME")) {
+            return false;
+        }
+        command.text = std::string(words[1]);
+        return true;
+    case K::Clock:
+        return p.Count(words, 1, "clock S") && p.Finite(words[1], command.seconds);
+    case K::UntilScreen:
+    case K::UntilScene:
+    case K::UntilLog:
+        return ParseUntil(words, command, p);
+    case K::Quit:
+        return p.Count(words, 0, "quit");
+    }
+    return false;
+}
+
+} // namespace
+
+std::string_view ScriptCommandName(ScriptCommandKind kind) {
+    switch (kind) {
+    case ScriptCommandKind::UntilScreen:
+    case ScriptCommandKind::UntilScene:
+    case ScriptCommandKind::UntilLog:
+        return "until";
+    default:
+        break;
+    }
+    for (const CommandSpec& spec : kCommands) {
+        if (spec.kind == kind) {
+            return spec.name;
+        }
+    }
+    return "?";
+}
+
+std::string FormatScriptError(std::string_view fileName, int line, std::string_view what) {
+    return std::string(fileName) + ":" + std::to_string(line) + ": " + std::string(what);
+}
+
+ScriptResult ParseScript(std::string_view text, std::string_view fileName) {
+    Script script;
+    script.fileName = std::string(fileName);
+
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t newline = text.find('\n', pos);
+        std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
+        std::string_view line = text.substr(pos, lineEnd - pos);
+        pos = lineEnd + 1;
+        ++lineNumber;
+
+        if (std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty()) {
+            continue;
+        }
+
+        ScriptCommand command;
+        command.line = lineNumber;
+        const CommandSpec* spec = nullptr;
+        for (const CommandSpec& candidate : kCommands) {
+            if (candidate.name == words[0]) {
+                spec = &candidate;
+            }
+        }
+        if (spec == nullptr) {
+            return {std::nullopt, FormatScriptError(fileName, lineNumber,
+                                                    "unknown command \"" + std::string(words[0]) + "\"")};
+        }
+        command.kind = spec->kind;
+
+        LineParser parser(spec->name);
+        if (!ParseWords(words, command, parser)) {
+            return {std::nullopt, FormatScriptError(fileName, lineNumber, parser.Error())};
+        }
+        script.commands.push_back(std::move(command));
+    }
+    return {std::move(script), {}};
+}
+
+ScriptResult LoadScript(const std::string& path) {
+    const bool isStdin = path == "-";
+    const std::string fileName = isStdin ? "<stdin>" : path;
+
+    std::FILE* file = isStdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {std::nullopt, fileName + ": cannot open the script: " + std::strerror(errno)};
+    }
+
+    // A folder opens but fails on the first read (EISDIR); checking ferror also catches I/O
+    // errors part way, so a partly read script is never played as if it were the whole.
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    if (!isStdin) {
+        std::fclose(file);
+    }
+    if (failed) {
+        return {std::nullopt, fileName + ": cannot read the script: " + std::strerror(readErrno)};
+    }
+    return ParseScript(text, fileName);
+}
+
+} // namespace app
