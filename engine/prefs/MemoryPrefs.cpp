@@ -25,7 +25,9 @@ std::string MemoryPrefs::GetString(std::string_view key, std::string_view defaul
     return value ? value->stringValue : std::string(defaultValue);
 }
 
-bool MemoryPrefs::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryPrefs::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 bool MemoryPrefs::SetInt(std::string_view key, std::int32_t value) {
     PrefValue stored;

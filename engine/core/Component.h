@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+namespace engine {
+
+class Collider;
+class GameObject;
+class Scene;
+class Transform;
+struct Time;
+
+// Base of every behaviour attached to a game object. The scene calls the moments below in a
+// fixed order (docs/architecture.md, "Order of moments"):
+//
+// - OnCreate: once, the first time the component's object is active in the hierarchy (for an
+//   object built from data, after every field and reference of the whole file is set).
+// - OnEnable / OnDisable: each time the component becomes live (enabled, on an object active
+//   in the hierarchy, not destroyed) or stops being live. Activation walks parents before
+//   children; deactivation and destruction walk children before parents; inside an object,
+//   components go in the order they were added.
+// - OnStart: once, before the component's first physics step and first update, at the start
+//   of the first frame in which it is live.
+// - OnPhysicsStep: every fixed step (0.02 s of game time), then the physics world steps and the
+//   trigger moments OnTriggerEnter / OnTriggerExit follow.
+// - OnUpdate: every frame; OnLateUpdate: every frame after all updates, timed steps, tweens,
+//   navigation and animators.
+// - OnDestroy: once, at the end of the frame in which the component or its object was
+//   destroyed (after OnDisable), only if OnCreate ran.
+//
+// Components are created by GameObject::AddComponent or by the data loader, never by hand.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    const Time& time() const;
+
+    // The component's own switch; a disabled component gets no moments but OnCreate and
+    // OnDestroy.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not being destroyed.
+    bool isActiveAndEnabled() const;
+
+    // Starts a timed step owned by this component (see Routine) and runs it to its first wait.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    // Whether OnEnable was the last of OnEnable / OnDisable to run.
+    bool live_ = false;
+    bool destroyPending_ = false;
+};
+
+} // namespace engine

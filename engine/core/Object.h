@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+// The identity of a live engine object: a slot in the object table plus the generation of the
+// slot when the object took it. A slot is reused after its object is gone, with a new
+// generation, so an old id never finds the new object. Index 0 is never used: {0, 0} is null.
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+
+    bool IsNull() const { return index == 0; }
+    friend bool operator==(ObjectId a, ObjectId b) = default;
+};
+
+// Base of every object that handles can refer to: game objects and components. Taking a slot
+// on construction and giving it back on destruction is all it does; the table is process-wide
+// because there is one main thread and one running game.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId Id() const { return id_; }
+
+    // The live object with this id, or nullptr when it has been destroyed (or id is null).
+    static Object* Lookup(ObjectId id);
+    // How many objects are alive in the process (the soak test watches this).
+    static std::size_t LiveCount();
+
+private:
+    ObjectId id_;
+};
+
+} // namespace engine

@@ -1,0 +1,422 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/data/ComponentRegistry.h"
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Tear everything down with the same moments as a scene load, persistent objects included.
+    for (Transform* root : std::vector<Transform*>(roots_)) {
+        root->gameObject().persistent_ = false;
+    }
+    UnloadCurrent();
+    tweens_.KillAll();
+    routines_.StopAll();
+}
+
+// ---- objects ----
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    GameObject& created = *object;
+    objects_.push_back(std::move(object));
+    created.transform_.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(&created.transform_);
+    } else {
+        roots_.push_back(&created.transform_);
+    }
+    return created;
+}
+
+GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
+    assert(registry_ != nullptr && "Instantiate needs a component registry");
+    HoldMoments();
+    GameObject& copy = registry_->CloneTree(*this, original, parent);
+    ReleaseMoments(copy);
+    return copy;
+}
+
+void Scene::Destroy(GameObject& object, double delaySeconds) {
+    if (delaySeconds > 0.0) {
+        delayedDestroys_.push_back({&object, time_.time + delaySeconds});
+        return;
+    }
+    if (object.destroyPending_) {
+        return;
+    }
+    object.destroyPending_ = true;
+    destroyQueue_.push_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyPending_) {
+        return;
+    }
+    component.destroyPending_ = true;
+    componentDestroyQueue_.push_back(&component);
+}
+
+void Scene::MarkPersistent(GameObject& object) {
+    // Only whole trees survive a load: a child is first moved to the roots.
+    if (object.transform().parent()) {
+        object.transform().SetParent(nullptr, true);
+    }
+    object.persistent_ = true;
+}
+
+namespace {
+GameObject* FindIn(const std::vector<Transform*>& level, std::string_view name, bool includeInactive) {
+    for (const Transform* t : level) {
+        GameObject& object = t->gameObject();
+        if (!includeInactive && !object.activeSelf()) {
+            continue;
+        }
+        if (object.name() == name) {
+            return &object;
+        }
+        if (GameObject* found = FindIn(t->children(), name, includeInactive)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const {
+    std::size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos) {
+        return FindIn(roots_, nameOrPath, includeInactive);
+    }
+    std::string_view rootName = nameOrPath.substr(0, slash);
+    for (const Transform* root : roots_) {
+        if (root->gameObject().name() != rootName) {
+            continue;
+        }
+        Transform* found = root->Find(nameOrPath.substr(slash + 1));
+        if (found && (includeInactive || found->gameObject().activeInHierarchy())) {
+            return &found->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+// ---- moments ----
+
+void Scene::Register(Component& component) {
+    components_.push_back(&component);
+    SyncComponent(component);
+}
+
+void Scene::SyncComponent(Component& c) {
+    if (holdDepth_ > 0) {
+        return;
+    }
+    GameObject& object = *c.gameObject_;
+    bool objectLive = !c.destroyPending_ && !object.IsDestroying() && object.activeInHierarchy();
+    if (objectLive && !c.created_) {
+        c.created_ = true;
+        c.OnCreate();
+        objectLive = !c.destroyPending_ && !object.IsDestroying() && object.activeInHierarchy();
+    }
+    bool shouldLive = objectLive && c.enabled_;
+    if (shouldLive && !c.live_) {
+        c.live_ = true;
+        c.OnEnable();
+    } else if (!shouldLive && c.live_) {
+        c.live_ = false;
+        routines_.StopAllOf(c);
+        c.OnDisable();
+    }
+}
+
+void Scene::SyncSubtree(GameObject& root, bool parentsFirst) {
+    // Callbacks may add components or children: walk copies, and look each pointer up again.
+    std::vector<Ref<Component>> components;
+    for (const auto& component : root.components_) {
+        components.emplace_back(component.get());
+    }
+    std::vector<Ref<GameObject>> children;
+    for (Transform* child : root.transform_.children_) {
+        children.emplace_back(&child->gameObject());
+    }
+    auto syncOwn = [&] {
+        for (const Ref<Component>& ref : components) {
+            if (Component* component = ref.Get()) {
+                SyncComponent(*component);
+            }
+        }
+    };
+    if (parentsFirst) {
+        syncOwn();
+    }
+    for (const Ref<GameObject>& child : children) {
+        if (GameObject* object = child.Get(); object && object->transform_.parent_ == &root.transform_) {
+            SyncSubtree(*object, parentsFirst);
+        }
+    }
+    if (!parentsFirst) {
+        syncOwn();
+    }
+}
+
+void Scene::OnActiveMaybeChanged(GameObject& object, bool wasActiveInHierarchy) {
+    bool nowActive = object.activeInHierarchy();
+    if (nowActive != wasActiveInHierarchy) {
+        SyncSubtree(object, nowActive);
+    }
+}
+
+void Scene::ReleaseMoments(const std::vector<GameObject*>& builtRoots) {
+    assert(holdDepth_ > 0);
+    if (--holdDepth_ == 0) {
+        std::vector<Ref<GameObject>> roots(builtRoots.begin(), builtRoots.end());
+        for (const Ref<GameObject>& root : roots) {
+            if (GameObject* object = root.Get()) {
+                SyncSubtree(*object, true);
+            }
+        }
+    }
+}
+
+void Scene::AbandonHeld(const std::vector<GameObject*>& builtRoots) {
+    // Still held: nothing of these objects ever ran, so destroying them runs nothing either.
+    for (GameObject* root : builtRoots) {
+        Destroy(*root);
+    }
+    assert(holdDepth_ > 0);
+    --holdDepth_;
+}
+
+// ---- frame ----
+
+template <class Fn> void Scene::ForEachLive(Fn&& fn) {
+    // Components added during the walk start next frame; the vector may grow meanwhile.
+    std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (component->started_ && component->live_ && component->isActiveAndEnabled()) {
+            fn(*component);
+        }
+    }
+}
+
+void Scene::StartPending() {
+    std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* component = components_[i];
+        if (!component->started_ && component->live_ && component->isActiveAndEnabled()) {
+            component->started_ = true;
+            component->OnStart();
+        }
+    }
+}
+
+void Scene::PhysicsStep() {
+    time_.inPhysicsStep = true;
+    ++time_.physicsStepCount;
+    ForEachLive([](Component& component) { component.OnPhysicsStep(); });
+    routines_.ResumePhysicsWaits();
+    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
+        system->OnPhysicsWorldStep(time_.fixedDeltaTime);
+    }
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inPhysicsStep = false;
+}
+
+void Scene::RunFrame(float deltaSeconds) {
+    ++time_.frameCount;
+    time_.time += time_.deltaTime;
+    time_.deltaTime = deltaSeconds;
+
+    StartPending();
+
+    // Fixed steps keep their own clock; a small tolerance keeps 50 fps frames at one step each.
+    accumulator_ += deltaSeconds;
+    while (accumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        accumulator_ -= time_.fixedDeltaTime;
+        PhysicsStep();
+    }
+
+    ForEachLive([](Component& component) { component.OnUpdate(); });
+
+    routines_.ResumeFrameWaits();
+    tweens_.Update(deltaSeconds);
+    for (std::size_t i = 0; i < delayedDestroys_.size();) {
+        if (time_.time + 1e-9 >= delayedDestroys_[i].dueTime) {
+            if (GameObject* object = delayedDestroys_[i].object.Get()) {
+                Destroy(*object);
+            }
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+
+    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
+        system->OnFrameMotion(deltaSeconds);
+    }
+
+    ForEachLive([](Component& component) { component.OnLateUpdate(); });
+
+    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
+        system->OnDraw();
+    }
+
+    EndOfFrame();
+}
+
+void Scene::AddSystem(SceneSystem& system) {
+    systems_.push_back(&system);
+}
+
+void Scene::RemoveSystem(SceneSystem& system) {
+    std::erase(systems_, &system);
+}
+
+// ---- end of frame ----
+
+void Scene::TearDownComponent(Component& c) {
+    c.destroyPending_ = true;
+    if (c.live_) {
+        c.live_ = false;
+        routines_.StopAllOf(c);
+        c.OnDisable();
+    }
+    routines_.StopAllOf(c);
+}
+
+void Scene::TearDown(GameObject& object) {
+    // Children first; each object's components get OnDisable, then OnDestroy, in order.
+    for (Transform* child : std::vector<Transform*>(object.transform_.children_)) {
+        TearDown(child->gameObject());
+    }
+    object.destroyPending_ = true;
+    for (const auto& component : object.components_) {
+        TearDownComponent(*component);
+    }
+    for (const auto& component : object.components_) {
+        if (component->created_) {
+            component->created_ = false;
+            component->OnDestroy();
+        }
+    }
+    anyRemoved_ = true;
+}
+
+void Scene::EndOfFrame() {
+    ProcessDestroyQueue();
+    RemoveDestroyed();
+    if (pendingLoad_) {
+        FlushSceneLoad();
+    }
+}
+
+void Scene::ProcessDestroyQueue() {
+    // Destruction may destroy more (OnDestroy of one object destroying another): repeat.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (const Ref<Component>& ref : components) {
+            if (Component* component = ref.Get()) {
+                TearDownComponent(*component);
+                if (component->created_) {
+                    component->created_ = false;
+                    component->OnDestroy();
+                }
+                anyRemoved_ = true;
+            }
+        }
+        std::vector<Ref<GameObject>> objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const Ref<GameObject>& ref : objects) {
+            if (GameObject* object = ref.Get()) {
+                TearDown(*object);
+            }
+        }
+    }
+}
+
+void Scene::RemoveDestroyed() {
+    if (!anyRemoved_) {
+        return;
+    }
+    anyRemoved_ = false;
+    std::erase_if(components_, [](Component* component) { return component->destroyPending_; });
+    // Unlink destroyed objects from the tree, then free them; a destroyed object's
+    // descendants are all destroyed with it.
+    for (const auto& object : objects_) {
+        if (!object->destroyPending_) {
+            std::erase_if(object->components_,
+                          [](const auto& component) { return component->destroyPending_; });
+            continue;
+        }
+        Transform* parent = object->transform_.parent_;
+        if (parent == nullptr) {
+            std::erase(roots_, &object->transform_);
+        } else if (!parent->gameObject().destroyPending_) {
+            std::erase(parent->children_, &object->transform_);
+        }
+    }
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    std::erase_if(objects_, [&](std::unique_ptr<GameObject>& object) {
+        if (object->destroyPending_) {
+            doomed.push_back(std::move(object));
+            return true;
+        }
+        return false;
+    });
+    doomed.clear();
+}
+
+void Scene::UnloadCurrent() {
+    // Objects created while the old scene is torn down are torn down as well.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (Transform* root : std::vector<Transform*>(roots_)) {
+            GameObject& object = root->gameObject();
+            if (!object.persistent_ && !object.destroyPending_) {
+                Destroy(object);
+                any = true;
+            }
+        }
+        if (!any) {
+            break;
+        }
+        ProcessDestroyQueue();
+        RemoveDestroyed();
+    }
+    delayedDestroys_.clear();
+}
+
+void Scene::FlushSceneLoad() {
+    if (!pendingLoad_) {
+        return;
+    }
+    std::string next = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    UnloadCurrent();
+    // A load asked for while the old scene was torn down replaces this one.
+    if (pendingLoad_) {
+        next = std::move(*pendingLoad_);
+        pendingLoad_.reset();
+    }
+    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
+        system->OnSceneUnload();
+    }
+    name_ = next;
+    if (builder_) {
+        builder_(*this, name_);
+    }
+    ++sceneLoads_;
+    if (loadedHook_) {
+        loadedHook_(name_);
+    }
+}
+
+} // namespace engine

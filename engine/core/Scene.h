@@ -1,0 +1,157 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/time/RoutineScheduler.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenSystem.h"
+
+namespace engine {
+
+class ComponentRegistry;
+
+// The running world: it owns every game object, runs the frame loop and performs scene loads.
+//
+// One frame (RunFrame), in this order:
+//   1. the caller has set this frame's input;
+//   2. OnStart of every live component that has not started;
+//   3. fixed steps while the accumulated time holds one (0.02 s): OnPhysicsStep, timed steps
+//      waiting for a physics step, then the systems' physics step with its trigger moments;
+//   4. OnUpdate;
+//   5. timed steps waiting for seconds, a frame or a condition; tweens; delayed destroys;
+//   6. the systems' frame motion (navigation agents, animators);
+//   7. OnLateUpdate;
+//   8. the systems' drawing;
+//   9. end of frame: destruction, then a pending scene load.
+// Components are visited in the order they were created; those created during a phase wait
+// for the next frame. Objects survive until the end of the frame in which they are destroyed.
+class Scene {
+public:
+    // Builds the scene `name` into this (empty) scene; the program installs one that reads
+    // assets/Scene/NAME.json. Errors are thrown to the caller of RunFrame / FlushSceneLoad.
+    using SceneBuilder = std::function<void(Scene& scene, std::string_view name)>;
+    // Called after every completed scene load, with the new scene's name.
+    using SceneLoadedHook = std::function<void(std::string_view name)>;
+
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // ---- objects ----
+    // A new active object, last child of parent (or last root).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A copy of `original` and its subtree (components with their data fields; references into
+    // the copied subtree point to the copies), as the last child of parent, with the
+    // original's local placement. Needs a component registry (SetRegistry).
+    GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Marks the object and its subtree for destruction at the end of the frame (or after
+    // delaySeconds of game time).
+    void Destroy(GameObject& object, double delaySeconds = 0.0);
+    void Destroy(Component& component);
+    // Keeps a root object (and its subtree) through scene loads.
+    void MarkPersistent(GameObject& object);
+
+    // The first active object with this name, depth first in root and child order; a name
+    // with '/' is a path from a root ("Canvas/HomeView"). Inactive objects are skipped unless
+    // includeInactive.
+    GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
+    const std::vector<Transform*>& roots() const { return roots_; }
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // While a builder runs (data loading, cloning), moments are held back; ReleaseMoments then
+    // runs OnCreate / OnEnable of the built subtree, parents first.
+    void HoldMoments() { ++holdDepth_; }
+    void ReleaseMoments(GameObject& builtRoot) { ReleaseMoments(std::vector<GameObject*>{&builtRoot}); }
+    void ReleaseMoments(const std::vector<GameObject*>& builtRoots);
+    // Ends a hold whose build failed: the built objects are destroyed without any moment.
+    void AbandonHeld(const std::vector<GameObject*>& builtRoots);
+
+    // ---- scene loads ----
+    void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    void SetSceneLoadedHook(SceneLoadedHook hook) { loadedHook_ = std::move(hook); }
+    // Loads `name` at the end of the frame: every object that is not persistent is disabled
+    // and destroyed, the systems are told, then the new scene is built.
+    void LoadScene(std::string name) { pendingLoad_ = std::move(name); }
+    // Performs a pending load now (the program's first load, before the first frame).
+    void FlushSceneLoad();
+    const std::string& name() const { return name_; }
+    int sceneLoadCount() const { return sceneLoads_; }
+
+    // ---- frame ----
+    void RunFrame(float deltaSeconds);
+    const Time& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    TweenSystem& tweens() { return tweens_; }
+
+    void AddSystem(SceneSystem& system);
+    void RemoveSystem(SceneSystem& system);
+    // The first system of type T, or nullptr.
+    template <class T> T* GetSystem() const {
+        for (SceneSystem* system : systems_) {
+            if (auto* typed = dynamic_cast<T*>(system)) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    void SetRegistry(const ComponentRegistry* registry) { registry_ = registry; }
+    const ComponentRegistry* registry() const { return registry_; }
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    void Register(Component& component);
+    void SyncComponent(Component& component);
+    void SyncSubtree(GameObject& root, bool parentsFirst);
+    void OnActiveMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
+
+    void StartPending();
+    void PhysicsStep();
+    template <class Fn> void ForEachLive(Fn&& fn);
+    void EndOfFrame();
+    void ProcessDestroyQueue();
+    void TearDown(GameObject& object);
+    void TearDownComponent(Component& component);
+    void RemoveDestroyed();
+    void UnloadCurrent();
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double dueTime;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool anyRemoved_ = false;
+
+    std::vector<SceneSystem*> systems_;
+    const ComponentRegistry* registry_ = nullptr;
+    SceneBuilder builder_;
+    SceneLoadedHook loadedHook_;
+    std::optional<std::string> pendingLoad_;
+    std::string name_;
+    int sceneLoads_ = 0;
+    int holdDepth_ = 0;
+
+    Time time_;
+    double accumulator_ = 0.0;
+    RoutineScheduler routines_{time_};
+    TweenSystem tweens_{time_};
+};
+
+} // namespace engine

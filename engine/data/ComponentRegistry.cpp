@@ -1,0 +1,84 @@
+#include "engine/data/ComponentRegistry.h"
+
+#include <cassert>
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+void ComponentRegistry::Add(Entry entry) {
+    assert(byName_.find(entry.name) == byName_.end() && "component type registered twice");
+    auto stored = std::make_unique<Entry>(std::move(entry));
+    byName_[stored->name] = stored.get();
+    byType_.emplace(stored->type, stored.get());
+    entries_.push_back(std::move(stored));
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::FindFor(const Component& component) const {
+    auto it = byType_.find(std::type_index(typeid(component)));
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : entries_) {
+        names.push_back(entry->name);
+    }
+    return names;
+}
+
+namespace {
+struct PendingCopy {
+    const Component* from;
+    Component* to;
+    const ComponentRegistry::Entry* entry;
+};
+
+GameObject& CopyObjects(Scene& scene, const ComponentRegistry& registry, const GameObject& original,
+                        Transform* parent, CloneMap& map, std::vector<PendingCopy>& copies) {
+    GameObject& copy = scene.CreateObject(original.name(), parent);
+    copy.SetTag(original.tag());
+    copy.SetLayer(original.layer());
+    copy.SetActive(original.activeSelf());
+    const Transform& from = original.transform();
+    copy.transform().SetLocalPosition(from.localPosition());
+    copy.transform().SetLocalRotation(from.localRotation());
+    copy.transform().SetLocalScale(from.localScale());
+    map.Add(original, copy);
+    for (const auto& component : original.components()) {
+        const ComponentRegistry::Entry* entry = registry.FindFor(*component);
+        assert(entry != nullptr && "only registered component types can be copied");
+        if (entry == nullptr) {
+            continue;
+        }
+        Component* added = copy.AddComponent(entry->create());
+        added->SetEnabled(component->enabled());
+        map.Add(*component, *added);
+        copies.push_back({component.get(), added, entry});
+    }
+    for (const Transform* child : from.children()) {
+        CopyObjects(scene, registry, child->gameObject(), &copy.transform(), map, copies);
+    }
+    return copy;
+}
+} // namespace
+
+GameObject& ComponentRegistry::CloneTree(Scene& scene, const GameObject& original, Transform* parent) const {
+    // Objects first, then fields, so that references inside the subtree find their copies.
+    CloneMap map;
+    std::vector<PendingCopy> copies;
+    GameObject& root = CopyObjects(scene, *this, original, parent, map, copies);
+    for (const PendingCopy& copy : copies) {
+        for (const FieldSpec& field : copy.entry->fields.fields()) {
+            field.copy(*copy.from, *copy.to, map);
+        }
+    }
+    return root;
+}
+
+} // namespace engine

@@ -1,0 +1,282 @@
+#include "engine/data/SceneLoader.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/LoadError.h"
+
+namespace engine {
+namespace {
+using json = nlohmann::json;
+
+std::string Escape(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// One build of one file: where the loader is, for messages, and the references to resolve.
+class Build final : public FieldContext {
+public:
+    Build(Scene& scene, const ComponentRegistry& registry, std::string_view file)
+        : scene_(scene), registry_(registry), file_(file) {}
+
+    [[noreturn]] void Fail(const std::string& what) const override { FailAt("", what); }
+    [[noreturn]] void FailAt(const std::string& sub, const std::string& what) const override {
+        std::string message =
+            file_ + ": " + (pointer_.empty() && sub.empty() ? "/" : pointer_ + sub) + ": " + what;
+        if (!objectPath_.empty()) {
+            message += " (object " + objectPath_ + ")";
+        }
+        throw LoadError(message);
+    }
+
+    void ResolveLater(std::string path, std::function<void(GameObject*, FieldContext&)> assign) override {
+        pending_.push_back({std::move(path), std::move(assign), pointer_, objectPath_});
+    }
+
+    GameObject& BuildObject(const json& j, const std::string& pointer, Transform* parent) {
+        pointer_ = pointer;
+        objectPath_.clear();
+        if (!j.is_object()) {
+            Fail("expected an object");
+        }
+        static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                            "rotation", "scale", "components", "children"};
+        for (const auto& [key, value] : j.items()) {
+            bool known = false;
+            for (const char* name : kKeys) {
+                known = known || key == name;
+            }
+            if (!known) {
+                pointer_ = pointer + "/" + Escape(key);
+                Fail("unknown key \"" + key + "\"");
+            }
+        }
+        auto nameIt = j.find("name");
+        if (nameIt == j.end()) {
+            Fail("missing field \"name\"");
+        }
+        if (!nameIt->is_string()) {
+            pointer_ = pointer + "/name";
+            Fail("expected a string");
+        }
+        GameObject& object = scene_.CreateObject(nameIt->get<std::string>(), parent);
+        if (parent == outerParent_) {
+            tops_.push_back(&object);
+        }
+        objectPath_ = RelativePath(object);
+
+        if (auto it = j.find("tag"); it != j.end()) {
+            pointer_ = pointer + "/tag";
+            object.SetTag(FieldTable::ReadString(*it, *this));
+        }
+        if (auto it = j.find("layer"); it != j.end()) {
+            pointer_ = pointer + "/layer";
+            if (it->is_string()) {
+                auto layer = layers::FromName(it->get<std::string>());
+                if (!layer) {
+                    Fail("unknown layer \"" + it->get<std::string>() + "\"");
+                }
+                object.SetLayer(*layer);
+            } else if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
+                       it->get<std::int64_t>() < 32) {
+                object.SetLayer(static_cast<int>(it->get<std::int64_t>()));
+            } else {
+                Fail("expected a layer name or a number from 0 to 31");
+            }
+        }
+        if (auto it = j.find("active"); it != j.end()) {
+            pointer_ = pointer + "/active";
+            object.SetActive(FieldTable::ReadBool(*it, *this));
+        }
+        if (auto it = j.find("position"); it != j.end()) {
+            pointer_ = pointer + "/position";
+            object.transform().SetLocalPosition(FieldTable::ReadVec3(*it, *this));
+        }
+        if (auto it = j.find("rotation"); it != j.end()) {
+            pointer_ = pointer + "/rotation";
+            object.transform().SetLocalRotation(FieldTable::ReadRotation(*it, *this));
+        }
+        if (auto it = j.find("scale"); it != j.end()) {
+            pointer_ = pointer + "/scale";
+            if (it->is_number()) {
+                object.transform().SetLocalScale(glm::vec3(FieldTable::ReadFloat(*it, *this)));
+            } else {
+                object.transform().SetLocalScale(FieldTable::ReadVec3(*it, *this));
+            }
+        }
+        if (auto it = j.find("components"); it != j.end()) {
+            pointer_ = pointer + "/components";
+            if (!it->is_array()) {
+                Fail("expected an array of components");
+            }
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                BuildComponent(object, (*it)[i], pointer + "/components/" + std::to_string(i));
+            }
+        }
+        if (auto it = j.find("children"); it != j.end()) {
+            pointer_ = pointer + "/children";
+            if (!it->is_array()) {
+                Fail("expected an array of objects");
+            }
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), &object.transform());
+            }
+        }
+        return object;
+    }
+
+    void BuildComponent(GameObject& object, const json& j, const std::string& pointer) {
+        pointer_ = pointer;
+        objectPath_ = RelativePath(object);
+        if (!j.is_object()) {
+            Fail("expected a component object {\"type\": ...}");
+        }
+        auto typeIt = j.find("type");
+        if (typeIt == j.end() || !typeIt->is_string()) {
+            Fail("missing field \"type\" (the component's type name)");
+        }
+        std::string type = typeIt->get<std::string>();
+        const ComponentRegistry::Entry* entry = registry_.Find(type);
+        if (!entry) {
+            pointer_ = pointer + "/type";
+            Fail("unknown component type \"" + type + "\"");
+        }
+        Component* component = object.AddComponent(entry->create());
+        for (const auto& [key, value] : j.items()) {
+            if (key == "type") {
+                continue;
+            }
+            pointer_ = pointer + "/" + Escape(key);
+            if (key == "enabled") {
+                component->SetEnabled(FieldTable::ReadBool(value, *this));
+                continue;
+            }
+            const FieldSpec* field = entry->fields.Find(key);
+            if (!field) {
+                Fail("unknown field \"" + key + "\" of " + type);
+            }
+            field->load(*component, value, *this);
+        }
+        for (const FieldSpec& field : entry->fields.fields()) {
+            if (!field.optional && j.find(field.name) == j.end()) {
+                pointer_ = pointer;
+                Fail("missing field \"" + field.name + "\" of " + type);
+            }
+        }
+    }
+
+    void ResolveAll(const std::vector<GameObject*>& tops) {
+        for (Pending& pending : pending_) {
+            pointer_ = pending.pointer;
+            objectPath_ = pending.objectPath;
+            GameObject* target = nullptr;
+            if (!pending.path.empty()) {
+                target = Resolve(tops, pending.path);
+                if (!target) {
+                    Fail("reference to a missing object \"" + pending.path + "\"");
+                }
+            }
+            pending.assign(target, *this);
+        }
+    }
+
+    void SetOuterParent(Transform* parent) { outerParent_ = parent; }
+    // The objects built at the file's top level so far, in order.
+    const std::vector<GameObject*>& tops() const { return tops_; }
+
+private:
+    struct Pending {
+        std::string path;
+        std::function<void(GameObject*, FieldContext&)> assign;
+        std::string pointer;
+        std::string objectPath;
+    };
+
+    std::string RelativePath(const GameObject& object) const {
+        std::string path = object.name();
+        for (const Transform* t = object.transform().parent(); t != nullptr && t != outerParent_;
+             t = t->parent()) {
+            path = t->gameObject().name() + "/" + path;
+        }
+        return path;
+    }
+
+    static GameObject* Resolve(const std::vector<GameObject*>& tops, std::string_view path) {
+        std::size_t slash = path.find('/');
+        std::string_view first = path.substr(0, slash);
+        for (GameObject* top : tops) {
+            if (top->name() != first) {
+                continue;
+            }
+            if (slash == std::string_view::npos) {
+                return top;
+            }
+            if (Transform* found = top->transform().Find(path.substr(slash + 1))) {
+                return &found->gameObject();
+            }
+        }
+        return nullptr;
+    }
+
+    Scene& scene_;
+    const ComponentRegistry& registry_;
+    std::string file_;
+    std::string pointer_;
+    std::string objectPath_;
+    std::vector<Pending> pending_;
+    std::vector<GameObject*> tops_;
+    Transform* outerParent_ = nullptr;
+};
+} // namespace
+
+void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_view file) const {
+    Build build(scene, registry_, file);
+    if (!document.is_object() || !document.contains("objects")) {
+        build.Fail("expected a scene: {\"objects\": [...]}");
+    }
+    const json& objects = document["objects"];
+    if (!objects.is_array()) {
+        build.FailAt("objects", "expected an array of objects");
+    }
+    scene.HoldMoments();
+    try {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            build.BuildObject(objects[i], "/objects/" + std::to_string(i), nullptr);
+        }
+        build.ResolveAll(build.tops());
+    } catch (...) {
+        scene.AbandonHeld(build.tops());
+        throw;
+    }
+    scene.ReleaseMoments(build.tops());
+}
+
+GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::string_view file,
+                                     Transform* parent) const {
+    Build build(scene, registry_, file);
+    build.SetOuterParent(parent);
+    scene.HoldMoments();
+    try {
+        build.BuildObject(document, "", parent);
+        build.ResolveAll(build.tops());
+    } catch (...) {
+        scene.AbandonHeld(build.tops());
+        throw;
+    }
+    scene.ReleaseMoments(build.tops());
+    return *build.tops().front();
+}
+
+} // namespace engine
