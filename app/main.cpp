@@ -1,1 +1,131 @@
-int main() { return 0; }
+// The game program: parses the command line, builds the game and runs it, headless or (once
+// the window lands) in a window. Exit status: 0 normal end, 1 a resource or store failure,
+// 2 a bad command line or script, 3 an `until` that ran out of time.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/GameHost.h"
+#include "app/HeadlessRunner.h"
+#include "app/Paths.h"
+#include "app/Script.h"
+#include "engine/data/LoadError.h"
+#include "progress/Constants.h"
+
+namespace {
+
+void OnStopSignal(int) {
+    app::HeadlessRunner::StopFlag().store(true);
+}
+
+bool WriteState(const std::string& path, const app::GameHost& host, std::string& error) {
+    std::ofstream out(path, std::ios::out | std::ios::trunc);
+    out << host.Snapshot().dump(2) << '\n';
+    out.close();
+    if (!out) {
+        error = path + ": the state could not be written";
+        return false;
+    }
+    return true;
+}
+
+int Run(const app::Options& options, const char* argv0) {
+    std::optional<app::Script> script;
+    if (options.script) {
+        app::ScriptResult loaded = app::LoadScript(*options.script);
+        if (!loaded.script) {
+            std::cerr << "shamble: " << loaded.error << '\n';
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
+
+    app::GameHost::Config config;
+    if (options.assetsDir) {
+        config.assetsDir = *options.assetsDir;
+    } else if (auto found = app::DefaultAssetsDir(argv0)) {
+        config.assetsDir = *found;
+    } else {
+        std::cerr << "shamble: no assets folder beside the program; give one with --assets DIR\n";
+        return 1;
+    }
+    config.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : app::DefaultDataDir();
+    bool headless = true; // the window lands with the playable-game work; until then every run is headless
+    if (!options.headless) {
+        std::cerr << "shamble: no window in this build yet; running headless\n";
+    }
+    using Clock = std::chrono::system_clock;
+    config.seed = options.seed ? static_cast<std::uint32_t>(*options.seed)
+                  : headless   ? 1u
+                               : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    config.manualClockStart = options.clock ? static_cast<double>(*options.clock) : now;
+    config.tracePath = options.trace;
+    config.screenWidth = options.screenWidth;
+    config.screenHeight = options.screenHeight;
+
+    app::GameHost host;
+    std::string error;
+    std::vector<std::string> notices;
+    if (!host.Start(config, error, notices)) {
+        std::cerr << "shamble: " << error << '\n';
+        return 1;
+    }
+    for (const std::string& notice : notices) {
+        std::cerr << "shamble: " << notice << '\n';
+    }
+
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+
+    int status = 0;
+    try {
+        if (options.level) {
+            game::Constants::SetGameLevel(*options.level);
+        }
+        host.scene().LoadScene(options.scene);
+        host.scene().FlushSceneLoad();
+
+        app::HeadlessRunner runner(host, {options.fps, options.seconds});
+        std::string message;
+        switch (runner.Run(script ? &*script : nullptr, message)) {
+        case app::HeadlessRunner::Outcome::Finished:
+            break;
+        case app::HeadlessRunner::Outcome::ScriptError:
+            std::cerr << "shamble: " << message << '\n';
+            status = 2;
+            break;
+        case app::HeadlessRunner::Outcome::UntilTimeout:
+            std::cerr << "shamble: " << message << '\n';
+            status = 3;
+            break;
+        }
+    } catch (const engine::LoadError& loadError) {
+        std::cerr << "shamble: " << loadError.what() << '\n';
+        status = 1;
+    }
+
+    if (options.state && !WriteState(*options.state, host, error)) {
+        std::cerr << "shamble: " << error << '\n';
+        status = status == 0 ? 1 : status;
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::CommandLineResult parsed = app::ParseCommandLine(argc, argv);
+    if (!parsed.options) {
+        std::cerr << "shamble: " << parsed.error << "\n\n" << app::UsageText();
+        return 2;
+    }
+    if (parsed.options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
+    return Run(*parsed.options, argv[0]);
+}

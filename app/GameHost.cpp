@@ -1,0 +1,158 @@
+#include "app/GameHost.h"
+
+#include "app/GameComponents.h"
+
+#include <cmath>
+
+#include "engine/core/Service.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "progress/Constants.h"
+
+namespace app {
+
+GameHost::GameHost() = default;
+
+GameHost::~GameHost() {
+    // The scene goes first: its components' last moments may still log, trace or save.
+    scene_.reset();
+    if (logSink_ != 0) {
+        log_.RemoveSink(logSink_);
+    }
+    trace_.Close();
+    Uninstall();
+}
+
+bool GameHost::Start(const Config& config, std::string& error, std::vector<std::string>& notices) {
+    resources_ = std::make_unique<engine::Resources>(config.assetsDir);
+    if (config.manualClockStart) {
+        manualClock_ = std::make_unique<engine::ManualClock>(*config.manualClockStart);
+    }
+    deviceInfo_ = engine::DeviceInfo::FromEnvironment();
+    random_.Seed(config.seed);
+    input_.SetScreenSize({config.screenWidth, config.screenHeight});
+
+    // The log reaches the trace from the first line on, store notices included.
+    logSink_ = log_.AddSink([this](std::string_view line) { trace_.Emit("log", {{"text", line}}); });
+    if (config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
+        return false;
+    }
+    Install();
+
+    if (config.prefsOverride) {
+        prefs_ = config.prefsOverride;
+    } else {
+        engine::SqlitePrefs::OpenResult opened = engine::SqlitePrefs::Open(config.dataDir);
+        if (!opened.prefs) {
+            error = opened.error;
+            return false;
+        }
+        notices = opened.notices;
+        ownedPrefs_ = std::move(opened.prefs);
+        prefs_ = ownedPrefs_.get();
+    }
+    engine::Service<engine::Prefs>::Set(prefs_);
+
+    RegisterGameComponents(registry_);
+    loader_ = std::make_unique<engine::SceneLoader>(registry_);
+    scene_ = std::make_unique<engine::Scene>();
+    scene_->SetRegistry(&registry_);
+    scene_->SetSceneBuilder([this](engine::Scene& scene, std::string_view name) { BuildScene(scene, name); });
+    scene_->SetSceneLoadedHook([this](std::string_view name) {
+        trace_.Emit("scene", {{"op", "load"}, {"name", name}});
+    });
+    trace_.SetTime(&scene_->time());
+    return true;
+}
+
+void GameHost::Install() {
+    using engine::Service;
+    Service<engine::Log>::Set(&log_);
+    Service<engine::Trace>::Set(&trace_);
+    Service<engine::Input>::Set(&input_);
+    Service<engine::Controls>::Set(&controls_);
+    Service<engine::Random>::Set(&random_);
+    Service<engine::DeviceInfo>::Set(&deviceInfo_);
+    Service<engine::StateReport>::Set(&stateReport_);
+    Service<engine::Resources>::Set(resources_.get());
+    Service<engine::DeviceClock>::Set(manualClock_ ? static_cast<engine::DeviceClock*>(manualClock_.get())
+                                                   : &systemClock_);
+    installed_ = true;
+}
+
+void GameHost::Uninstall() {
+    if (!installed_) {
+        return;
+    }
+    using engine::Service;
+    Service<engine::Log>::Set(nullptr);
+    Service<engine::Trace>::Set(nullptr);
+    Service<engine::Input>::Set(nullptr);
+    Service<engine::Controls>::Set(nullptr);
+    Service<engine::Random>::Set(nullptr);
+    Service<engine::DeviceInfo>::Set(nullptr);
+    Service<engine::StateReport>::Set(nullptr);
+    Service<engine::Resources>::Set(nullptr);
+    Service<engine::DeviceClock>::Set(nullptr);
+    Service<engine::Prefs>::Set(nullptr);
+    installed_ = false;
+}
+
+void GameHost::BuildScene(engine::Scene& scene, std::string_view name) {
+    std::string path = "Scene/" + std::string(name);
+    const nlohmann::json& document = resources_->LoadJson(path);
+    loader_->BuildScene(scene, document, path + ".json");
+}
+
+void GameHost::RunFrame(float deltaSeconds) {
+    input_.BeginFrame();
+    scene_->RunFrame(deltaSeconds);
+    if (manualClock_) {
+        manualClock_->Advance(deltaSeconds);
+    }
+}
+
+engine::StateReport::Snapshot GameHost::Snapshot() const {
+    engine::StateReport::Snapshot state = engine::StateReport::Snapshot::object();
+    const engine::Time& time = scene_->time();
+    double elapsed = time.time + time.deltaTime;
+    state["time"] = std::round(elapsed * 1e6) / 1e6;
+    state["frames"] = time.frameCount;
+    state["scene_loads"] = scene_->sceneLoadCount();
+
+    engine::StateReport::Snapshot prefs = engine::StateReport::Snapshot::object();
+    for (const auto& [key, value] : prefs_->Entries()) {
+        switch (value.kind) {
+        case engine::PrefKind::Int:
+            prefs[key] = value.intValue;
+            break;
+        case engine::PrefKind::Float:
+            prefs[key] = value.floatValue;
+            break;
+        case engine::PrefKind::String:
+            prefs[key] = value.stringValue;
+            break;
+        }
+    }
+    state["prefs"] = prefs;
+    state["level"] = game::Constants::GetGameLevel();
+    state["money"] = game::Constants::GetMoneyCount();
+
+    // The level run and the screens fill these in when their scene is loaded.
+    state["zombieCount"] = 0;
+    state["labelCount"] = 0;
+    state["members"] = 0;
+    state["climberCount"] = 0;
+    state["isClimbing"] = false;
+    state["stack"] = engine::StateReport::Snapshot::array();
+    state["leader"] = nullptr;
+    engine::StateReport::Snapshot buttons = engine::StateReport::Snapshot::object();
+    for (const engine::Controls::Button& button : controls_.ButtonsOnScreen()) {
+        buttons[button.name] = {{"rect", {button.rect.x, button.rect.y, button.rect.z, button.rect.w}},
+                                {"interactable", button.interactable}};
+    }
+    state["buttons"] = buttons;
+    stateReport_.Fill(state);
+    return state;
+}
+
+} // namespace app

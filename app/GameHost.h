@@ -1,0 +1,94 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/device/DeviceClock.h"
+#include "engine/device/DeviceInfo.h"
+#include "engine/input/Controls.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/random/Random.h"
+#include "engine/trace/StateReport.h"
+#include "engine/trace/Trace.h"
+
+namespace app {
+
+// Everything a running game needs, built in one place for both the window and the headless
+// runner (and for tests that run the game in-process): the engine services, installed as the
+// process's services while the host lives, the component registry with every component type
+// of the game, and the scene whose builder reads "Scene/NAME".
+class GameHost {
+public:
+    struct Config {
+        std::filesystem::path assetsDir;
+        std::filesystem::path dataDir;
+        std::uint32_t seed = 1;
+        // The device clock: a manual clock at this UTC time (headless, tests), else the system's.
+        std::optional<double> manualClockStart;
+        std::optional<std::string> tracePath;
+        int screenWidth = 540;
+        int screenHeight = 960;
+        // Tests may hand in their own store instead of the one in dataDir.
+        engine::Prefs* prefsOverride = nullptr;
+    };
+
+    GameHost();
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    // Opens the store and the trace, installs the services and registers the components.
+    // False with a message (the program exits 1) when the store or the trace cannot be used;
+    // notices about the store (a file kept aside) go to `notices`.
+    bool Start(const Config& config, std::string& error, std::vector<std::string>& notices);
+
+    // Runs one frame of the given length; the platform has set the input first.
+    void RunFrame(float deltaSeconds);
+
+    engine::Scene& scene() { return *scene_; }
+    engine::Input& input() { return input_; }
+    engine::Controls& controls() { return controls_; }
+    engine::Trace& trace() { return trace_; }
+    engine::Log& log() { return log_; }
+    engine::Prefs& prefs() { return *prefs_; }
+    engine::ManualClock* manualClock() { return manualClock_.get(); }
+    engine::StateReport& stateReport() { return stateReport_; }
+    const engine::ComponentRegistry& registry() const { return registry_; }
+
+    // The state snapshot of this moment (the --state file's object).
+    engine::StateReport::Snapshot Snapshot() const;
+
+private:
+    void Install();
+    void Uninstall();
+    void BuildScene(engine::Scene& scene, std::string_view name);
+
+    engine::Log log_;
+    engine::Trace trace_;
+    engine::Input input_;
+    engine::Controls controls_;
+    engine::Random random_;
+    engine::DeviceInfo deviceInfo_;
+    engine::StateReport stateReport_;
+    std::unique_ptr<engine::Resources> resources_;
+    std::unique_ptr<engine::ManualClock> manualClock_;
+    engine::SystemClock systemClock_;
+    std::unique_ptr<engine::Prefs> ownedPrefs_;
+    engine::Prefs* prefs_ = nullptr;
+    engine::ComponentRegistry registry_;
+    std::unique_ptr<engine::SceneLoader> loader_;
+    std::unique_ptr<engine::Scene> scene_;
+    int logSink_ = 0;
+    bool installed_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,88 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Input::Finger* Input::FindFinger(int fingerId) {
+    for (Finger& finger : fingers_) {
+        if (finger.id == fingerId && !finger.endedShown) {
+            return &finger;
+        }
+    }
+    return nullptr;
+}
+
+void Input::FingerDown(int fingerId, glm::vec2 position) {
+    if (Finger* existing = FindFinger(fingerId); existing && existing->down) {
+        existing->position = position;
+        return;
+    }
+    Finger finger;
+    finger.id = fingerId;
+    finger.position = position;
+    finger.lastFramePosition = position;
+    fingers_.push_back(finger);
+}
+
+void Input::FingerMove(int fingerId, glm::vec2 position) {
+    if (Finger* finger = FindFinger(fingerId); finger && finger->down) {
+        finger->position = position;
+    }
+}
+
+void Input::FingerUp(int fingerId) {
+    if (Finger* finger = FindFinger(fingerId); finger && finger->down) {
+        finger->down = false;
+    }
+}
+
+void Input::CancelAll() {
+    for (Finger& finger : fingers_) {
+        if (finger.down) {
+            finger.down = false;
+            finger.canceled = true;
+        }
+    }
+}
+
+void Input::BeginFrame() {
+    // Fingers whose end was shown last frame are gone now.
+    std::erase_if(fingers_, [](const Finger& finger) { return finger.endedShown; });
+    touches_.clear();
+    for (Finger& finger : fingers_) {
+        Touch touch;
+        touch.fingerId = finger.id;
+        touch.position = finger.position;
+        if (!finger.reported) {
+            // A finger always shows Began once, even when it lifted before this frame; its
+            // end then shows in the next frame.
+            finger.reported = true;
+            touch.phase = TouchPhase::Began;
+            touch.deltaPosition = glm::vec2(0.0f);
+        } else {
+            touch.deltaPosition = finger.position - finger.lastFramePosition;
+            if (!finger.down) {
+                touch.phase = finger.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+                finger.endedShown = true;
+            } else if (touch.deltaPosition != glm::vec2(0.0f)) {
+                touch.phase = TouchPhase::Moved;
+            } else {
+                touch.phase = TouchPhase::Stationary;
+            }
+        }
+        finger.lastFramePosition = finger.position;
+        touches_.push_back(touch);
+    }
+}
+
+const Touch* Input::Find(int fingerId) const {
+    for (const Touch& touch : touches_) {
+        if (touch.fingerId == fingerId) {
+            return &touch;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine

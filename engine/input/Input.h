@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// The life of a finger on the screen, frame by frame.
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// One finger in the current frame. Positions are pixels from the bottom-left corner.
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    // Movement since the previous frame, pixels.
+    glm::vec2 deltaPosition{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+// The touch state of the current frame. The platform layer (SDL events in a window, the script
+// in headless runs) reports what the fingers did between frames with FingerDown / FingerMove /
+// FingerUp, then calls BeginFrame before the scene's frame; game code reads touches().
+// A finger that goes down and up between two frames still shows Began for one frame and
+// Ended in the next.
+class Input {
+public:
+    void FingerDown(int fingerId, glm::vec2 position);
+    void FingerMove(int fingerId, glm::vec2 position);
+    void FingerUp(int fingerId);
+    // Lifts every finger (the window lost focus).
+    void CancelAll();
+
+    // Turns the reports since the last frame into this frame's touches.
+    void BeginFrame();
+
+    // This frame's touches, in the order the fingers went down.
+    const std::vector<Touch>& touches() const { return touches_; }
+    std::size_t touchCount() const { return touches_.size(); }
+    const Touch* Find(int fingerId) const;
+
+    // Screen size in pixels (--screen, or the window's drawable size).
+    glm::ivec2 screenSize() const { return screenSize_; }
+    void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
+
+private:
+    struct Finger {
+        int id = 0;
+        glm::vec2 position{0.0f};
+        glm::vec2 lastFramePosition{0.0f};
+        bool down = true;      // still on the screen
+        bool reported = false; // Began has been shown
+        bool canceled = false;
+        bool endedShown = false;
+    };
+    Finger* FindFinger(int fingerId);
+
+    std::vector<Finger> fingers_;
+    std::vector<Touch> touches_;
+    glm::ivec2 screenSize_{540, 960};
+};
+
+} // namespace engine
