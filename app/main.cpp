@@ -86,10 +86,11 @@ int Run(const app::Options& options, const char* argv0) {
         if (options.level) {
             game::Constants::SetGameLevel(*options.level);
         }
+        // The runner listens from the first load on, so that `until scene` sees it too.
+        app::HeadlessRunner runner(host, {options.fps, options.seconds});
         host.scene().LoadScene(options.scene);
         host.scene().FlushSceneLoad();
 
-        app::HeadlessRunner runner(host, {options.fps, options.seconds});
         std::string message;
         switch (runner.Run(script ? &*script : nullptr, message)) {
         case app::HeadlessRunner::Outcome::Finished:
