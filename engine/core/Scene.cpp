@@ -6,6 +6,11 @@
 #include "engine/data/ComponentRegistry.h"
 
 namespace engine {
+namespace {
+// Game time is a sum of float frame times, which can fall a little short of the exact sum
+// (50 frames of 0.02 s add up to 0.99999998 s): a timer due at a frame's start must not miss it.
+constexpr double kTimeEpsilon = 1e-6;
+} // namespace
 
 Scene::Scene() = default;
 
@@ -248,7 +253,7 @@ void Scene::RunFrame(float deltaSeconds) {
     routines_.ResumeFrameWaits();
     tweens_.Update(deltaSeconds);
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
-        if (time_.time + 1e-9 >= delayedDestroys_[i].dueTime) {
+        if (time_.time + kTimeEpsilon >= delayedDestroys_[i].dueTime) {
             if (GameObject* object = delayedDestroys_[i].object.Get()) {
                 Destroy(*object);
             }
@@ -297,13 +302,16 @@ void Scene::TearDown(GameObject& object) {
         TearDown(child->gameObject());
     }
     object.destroyPending_ = true;
-    for (const auto& component : object.components_) {
-        TearDownComponent(*component);
+    // By index: a callback may add a component to this object, which is torn down with it.
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        TearDownComponent(*object.components_[i]);
     }
-    for (const auto& component : object.components_) {
-        if (component->created_) {
-            component->created_ = false;
-            component->OnDestroy();
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& component = *object.components_[i];
+        component.destroyPending_ = true;
+        if (component.created_) {
+            component.created_ = false;
+            component.OnDestroy();
         }
     }
     anyRemoved_ = true;
@@ -319,7 +327,7 @@ void Scene::EndOfFrame() {
 
 void Scene::ProcessDestroyQueue() {
     // Destruction may destroy more (OnDestroy of one object destroying another): repeat.
-    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || QueueOrphans()) {
         std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
         componentDestroyQueue_.clear();
         for (const Ref<Component>& ref : components) {
@@ -340,6 +348,20 @@ void Scene::ProcessDestroyQueue() {
             }
         }
     }
+}
+
+bool Scene::QueueOrphans() {
+    // An object created or moved under a dying one while it was torn down was not reached by
+    // that teardown; it goes with its parent all the same.
+    if (!anyRemoved_) {
+        return false;
+    }
+    for (const auto& object : objects_) {
+        if (!object->destroyPending_ && object->IsDestroying()) {
+            Destroy(*object);
+        }
+    }
+    return !destroyQueue_.empty();
 }
 
 void Scene::RemoveDestroyed() {
@@ -375,23 +397,24 @@ void Scene::RemoveDestroyed() {
 }
 
 void Scene::UnloadCurrent() {
-    // Objects created while the old scene is torn down are torn down as well.
+    // Objects created while the old scene is torn down are torn down as well; destruction that
+    // was already asked for goes first.
     for (int round = 0; round < 8; ++round) {
-        bool any = false;
         for (Transform* root : std::vector<Transform*>(roots_)) {
             GameObject& object = root->gameObject();
             if (!object.persistent_ && !object.destroyPending_) {
                 Destroy(object);
-                any = true;
             }
         }
-        if (!any) {
+        if (destroyQueue_.empty() && componentDestroyQueue_.empty()) {
             break;
         }
         ProcessDestroyQueue();
         RemoveDestroyed();
     }
-    delayedDestroys_.clear();
+    // The timers of the objects that survive run on.
+    std::erase_if(delayedDestroys_,
+                  [](const DelayedDestroy& delayed) { return delayed.object.IsDestroyed(); });
 }
 
 void Scene::FlushSceneLoad() {

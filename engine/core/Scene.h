@@ -122,6 +122,7 @@ private:
     template <class Fn> void ForEachLive(Fn&& fn);
     void EndOfFrame();
     void ProcessDestroyQueue();
+    bool QueueOrphans();
     void TearDown(GameObject& object);
     void TearDownComponent(Component& component);
     void RemoveDestroyed();
