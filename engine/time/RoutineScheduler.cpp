@@ -90,6 +90,12 @@ bool RoutineScheduler::Ready(const Entry& entry, bool physics) const {
     if (entry.stopRequested || entry.running) {
         return false;
     }
+    // An owner marked for destruction gets no more moments, and its routines no more steps,
+    // until the end of the frame stops them.
+    const Component* owner = entry.owner.Get();
+    if (owner == nullptr || !owner->isActiveAndEnabled()) {
+        return false;
+    }
     const Routine::Wait& wait = entry.handle.promise().wait;
     if (physics) {
         return wait.kind == Routine::Wait::Kind::PhysicsStep && time_.physicsStepCount > entry.startStep;

@@ -12,7 +12,8 @@ namespace engine {
 class Component;
 
 // Runs the timed steps of one scene. Each routine belongs to a component; the scene stops a
-// component's routines when the component is disabled or destroyed. The frame loop resumes
+// component's routines when the component is disabled or destroyed, and a routine whose owner
+// has been marked for destruction is not resumed in the rest of that frame. The frame loop resumes
 // routines that wait for a physics step inside each physics step, and the others once per
 // frame after the per-frame updates, in the order they were started.
 class RoutineScheduler {
