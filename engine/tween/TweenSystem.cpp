@@ -72,6 +72,13 @@ glm::quat ReadRot(const State& s, const GameObject& object) {
 bool IsRotation(const State& s) {
     return s.kind == State::Kind::Rotation || s.kind == State::Kind::LocalRotation;
 }
+
+// A target marked for destruction counts as gone at once, not only when it is removed at the
+// end of the frame: nothing of its tweens, callbacks above all, runs for it any more.
+bool TargetGone(const State& s) {
+    const GameObject* object = s.target.Get();
+    return object == nullptr || object->IsDestroying();
+}
 } // namespace
 
 // ---- handle ----
@@ -308,19 +315,25 @@ void TweenSystem::Finish(State& s, bool callCallback) {
         return;
     }
     s.dead = true;
-    if (callCallback && s.onComplete && !s.target.IsDestroyed()) {
+    if (callCallback && s.onComplete && !TargetGone(s)) {
         std::function<void()> callback = std::move(s.onComplete);
         callback();
     }
 }
 
 void TweenSystem::KillTweensOf(const GameObject& target, bool complete) {
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+    // Each kill would sweep the list being walked; and a tween that a completion callback starts
+    // here is not one of those asked for (else a callback that starts the next tween of the
+    // target would never let this end).
+    ++updateDepth_;
+    std::size_t count = tweens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         State& s = *tweens_[i];
         if (!s.dead && s.target.Id() == target.Id()) {
             TweenHandle(this, s.id).Kill(complete);
         }
     }
+    --updateDepth_;
     Sweep();
 }
 
@@ -345,7 +358,7 @@ void TweenSystem::Update(float deltaSeconds) {
         if (s.dead) {
             continue;
         }
-        if (s.target.IsDestroyed()) {
+        if (TargetGone(s)) {
             s.dead = true;
             continue;
         }

@@ -69,9 +69,10 @@ private:
 };
 
 // Every tween of a scene, advanced once per frame after the timed steps. A tween of a
-// transform ends silently (no callback) when its object is destroyed; a float tween belongs to
-// the object of the component that started it and ends silently with it. So no completion
-// callback ever runs for a destroyed object. The default ease is Ease::OutQuad.
+// transform ends silently (no callback) when its object is destroyed, from the moment it is
+// marked; a float tween belongs to the object of the component that started it and ends
+// silently with it. So no completion callback ever runs for a destroyed object. The default
+// ease is Ease::OutQuad.
 class TweenSystem {
 public:
     explicit TweenSystem(const Time& time);
@@ -90,7 +91,8 @@ public:
     TweenHandle FloatTo(GameObject& owner, float from, float to, float duration,
                         std::function<void(float)> setter);
 
-    // Kills every tween whose target (or owner) is `target`.
+    // Kills every tween whose target (or owner) is `target`; tweens that their completion
+    // callbacks start meanwhile run on.
     void KillTweensOf(const GameObject& target, bool complete = false);
     void KillAll();
     std::size_t ActiveCount() const;
