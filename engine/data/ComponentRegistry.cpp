@@ -39,8 +39,22 @@ struct PendingCopy {
     const ComponentRegistry::Entry* entry;
 };
 
-GameObject& CopyObjects(Scene& scene, const ComponentRegistry& registry, const GameObject& original,
-                        Transform* parent, CloneMap& map, std::vector<PendingCopy>& copies) {
+// An object of the subtree to copy, with the index of its parent in the list (-1 for the root).
+struct Original {
+    const GameObject* object;
+    std::ptrdiff_t parent;
+};
+
+void Collect(const GameObject& object, std::ptrdiff_t parent, std::vector<Original>& originals) {
+    auto index = static_cast<std::ptrdiff_t>(originals.size());
+    originals.push_back({&object, parent});
+    for (const Transform* child : object.transform().children()) {
+        Collect(child->gameObject(), index, originals);
+    }
+}
+
+GameObject& CopyObject(Scene& scene, const ComponentRegistry& registry, const GameObject& original,
+                       Transform* parent, CloneMap& map, std::vector<PendingCopy>& copies) {
     GameObject& copy = scene.CreateObject(original.name(), parent);
     copy.SetTag(original.tag());
     copy.SetLayer(original.layer());
@@ -61,24 +75,30 @@ GameObject& CopyObjects(Scene& scene, const ComponentRegistry& registry, const G
         map.Add(*component, *added);
         copies.push_back({component.get(), added, entry});
     }
-    for (const Transform* child : from.children()) {
-        CopyObjects(scene, registry, child->gameObject(), &copy.transform(), map, copies);
-    }
     return copy;
 }
 } // namespace
 
 GameObject& ComponentRegistry::CloneTree(Scene& scene, const GameObject& original, Transform* parent) const {
-    // Objects first, then fields, so that references inside the subtree find their copies.
+    // The subtree is listed before anything is made, so that a copy placed inside its own
+    // original is not copied again. Objects first, then fields, so that references inside the
+    // subtree find their copies.
+    std::vector<Original> originals;
+    Collect(original, -1, originals);
     CloneMap map;
     std::vector<PendingCopy> copies;
-    GameObject& root = CopyObjects(scene, *this, original, parent, map, copies);
+    std::vector<GameObject*> made;
+    for (const Original& entry : originals) {
+        Transform* under =
+            entry.parent < 0 ? parent : &made[static_cast<std::size_t>(entry.parent)]->transform();
+        made.push_back(&CopyObject(scene, *this, *entry.object, under, map, copies));
+    }
     for (const PendingCopy& copy : copies) {
         for (const FieldSpec& field : copy.entry->fields.fields()) {
             field.copy(*copy.from, *copy.to, map);
         }
     }
-    return root;
+    return *made.front();
 }
 
 } // namespace engine

@@ -248,7 +248,7 @@ void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_vie
     }
     const json& objects = document["objects"];
     if (!objects.is_array()) {
-        build.FailAt("objects", "expected an array of objects");
+        build.FailAt("/objects", "expected an array of objects");
     }
     scene.HoldMoments();
     try {
