@@ -284,8 +284,13 @@ void TweenSystem::Apply(State& s, float rawT, int loop) {
         glm::quat rotation;
         if (s.rotateMode == RotateMode::Fast && s.loopType != LoopType::Incremental) {
             rotation = glm::slerp(s.startRot, s.endRot, eased);
-        } else {
+        } else if (s.relative) {
+            // A relative turn is made about the axes of the start rotation.
             rotation = s.startRot * EulerToQuat(s.changeVec * steps);
+        } else {
+            // Through the Euler angles between start and end: composing the change onto the
+            // start rotation would miss the end whenever the start has more than a yaw.
+            rotation = EulerToQuat(s.startVec + s.changeVec * steps);
         }
         if (s.kind == State::Kind::Rotation) {
             transform.SetRotation(rotation);

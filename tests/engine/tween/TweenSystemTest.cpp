@@ -174,6 +174,31 @@ TEST_F(TweenSystemTest, DefaultEaseIsOutQuad) {
     EXPECT_NEAR(linear.transform().localPosition().x, 0.5f, kTolerance);
 }
 
+TEST_F(TweenSystemTest, Beyond360TurnsThroughTheEulerAnglesAndEndsOnTheEndRotation) {
+    GameObject& tilted = scene.CreateObject("Tilted");
+    tilted.transform().SetLocalEulerAngles({20, 0, 0});
+    GameObject& from = scene.CreateObject("From");
+    from.transform().SetLocalEulerAngles({0, 90, 0});
+    scene.tweens()
+        .LocalRotateTo(target, {0, 360, 0}, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetRotateMode(engine::RotateMode::Beyond360);
+    scene.tweens()
+        .LocalRotateTo(tilted, {0, 90, 0}, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetRotateMode(engine::RotateMode::Beyond360);
+    scene.tweens().LocalRotateTo(from, {30, 0, 0}, 1.0f).SetRotateMode(engine::RotateMode::Beyond360).From();
+    ExpectSameRotation(from.transform().localRotation(), EulerToQuat({30, 0, 0}));
+    RunFrames(30);
+    // A full turn passes through half of one, and pitch and yaw go halfway together.
+    ExpectSameRotation(target.transform().localRotation(), EulerToQuat({0, 180, 0}));
+    ExpectSameRotation(tilted.transform().localRotation(), EulerToQuat({10, 45, 0}));
+    RunFrames(30);
+    ExpectSameRotation(target.transform().localRotation(), glm::quat(1, 0, 0, 0));
+    ExpectSameRotation(tilted.transform().localRotation(), EulerToQuat({0, 90, 0}));
+    ExpectSameRotation(from.transform().localRotation(), EulerToQuat({0, 90, 0}));
+}
+
 TEST_F(TweenSystemTest, LoopsYoyoRestartAndEndlessIncremental) {
     GameObject& restart = scene.CreateObject("Restart");
     GameObject& endless = scene.CreateObject("Endless");
