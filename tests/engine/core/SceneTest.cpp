@@ -385,6 +385,20 @@ TEST_F(SceneTest, ObjectsMadeDuringATeardownGoWithTheirDyingParent) {
     scene.RunFrame(kStepFrame);
 }
 
+TEST(SceneTeardownTest, ASceneGoingAwayTearsDownObjectsAlreadyMarked) {
+    Log log;
+    {
+        Scene scene;
+        GameObject& marked = scene.CreateObject("Marked");
+        AddRecorder(marked, log);
+        AddRecorder(scene.CreateObject("Child", &marked.transform()), log);
+        scene.Destroy(marked);
+        log.clear();
+    }
+    // Every root was already marked: their moments must still run.
+    EXPECT_EQ(log, (Log{"Child.disable", "Child.destroy", "Marked.disable", "Marked.destroy"}));
+}
+
 // Steps in one second of frames, and in ten, for common frame rates.
 TEST(SceneFixedStepTest, StepCountsForCommonFrameRates) {
     for (int fps : {60, 30, 50, 144}) {
