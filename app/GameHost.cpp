@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Service.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "level/LevelState.h"
 #include "progress/Constants.h"
 
 namespace app {
@@ -54,13 +56,21 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
 
     RegisterGameComponents(registry_);
     loader_ = std::make_unique<engine::SceneLoader>(registry_);
+    templates_ = std::make_unique<engine::TemplateLibrary>(*resources_, *loader_);
+    engine::Service<engine::TemplateLibrary>::Set(templates_.get());
     scene_ = std::make_unique<engine::Scene>();
     scene_->SetRegistry(&registry_);
+    // The lead character meets the world but walks through its own crowd.
+    physics_.IgnoreLayerCollision(engine::layers::kLeader, engine::layers::kPlayer);
+    scene_->AddSystem(physics_);
+    scene_->AddSystem(navigation_);
+    scene_->AddSystem(animation_);
     scene_->SetSceneBuilder([this](engine::Scene& scene, std::string_view name) { BuildScene(scene, name); });
     scene_->SetSceneLoadedHook([this](std::string_view name) {
         trace_.Emit("scene", {{"op", "load"}, {"name", name}});
     });
     trace_.SetTime(&scene_->time());
+    game::AddLevelStateFields(stateReport_, *scene_);
     return true;
 }
 
@@ -70,6 +80,7 @@ void GameHost::Install() {
     Service<engine::Trace>::Set(&trace_);
     Service<engine::Input>::Set(&input_);
     Service<engine::Controls>::Set(&controls_);
+    Service<engine::HapticDevice>::Set(&recordedHaptics_);
     Service<engine::Random>::Set(&random_);
     Service<engine::DeviceInfo>::Set(&deviceInfo_);
     Service<engine::StateReport>::Set(&stateReport_);
@@ -88,6 +99,8 @@ void GameHost::Uninstall() {
     Service<engine::Trace>::Set(nullptr);
     Service<engine::Input>::Set(nullptr);
     Service<engine::Controls>::Set(nullptr);
+    Service<engine::HapticDevice>::Set(nullptr);
+    Service<engine::TemplateLibrary>::Set(nullptr);
     Service<engine::Random>::Set(nullptr);
     Service<engine::DeviceInfo>::Set(nullptr);
     Service<engine::StateReport>::Set(nullptr);

@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/TemplateLibrary.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/haptics/HapticDevice.h"
 #include "engine/input/Controls.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/trace/StateReport.h"
@@ -57,6 +62,7 @@ public:
     engine::Scene& scene() { return *scene_; }
     engine::Input& input() { return input_; }
     engine::Controls& controls() { return controls_; }
+    engine::RecordingHapticDevice& recordedHaptics() { return recordedHaptics_; }
     engine::Trace& trace() { return trace_; }
     engine::Log& log() { return log_; }
     engine::Prefs& prefs() { return *prefs_; }
@@ -84,8 +90,14 @@ private:
     engine::SystemClock systemClock_;
     std::unique_ptr<engine::Prefs> ownedPrefs_;
     engine::Prefs* prefs_ = nullptr;
+    engine::RecordingHapticDevice recordedHaptics_;
     engine::ComponentRegistry registry_;
     std::unique_ptr<engine::SceneLoader> loader_;
+    std::unique_ptr<engine::TemplateLibrary> templates_;
+    // The scene's systems outlive the scene, which tells them of its teardown.
+    engine::PhysicsWorld physics_;
+    engine::NavigationSystem navigation_;
+    engine::AnimationSystem animation_;
     std::unique_ptr<engine::Scene> scene_;
     int logSink_ = 0;
     bool installed_ = false;

@@ -5,12 +5,13 @@
 
 namespace engine::layers {
 namespace {
-constexpr std::array<std::pair<std::string_view, int>, 5> kLayers = {{
+constexpr std::array<std::pair<std::string_view, int>, 6> kLayers = {{
     {"Default", kDefault},
     {"Ignore Raycast", kIgnoreRaycast},
     {"UI", kUI},
     {"Player", kPlayer},
     {"Climber", kClimber},
+    {"Leader", kLeader},
 }};
 } // namespace
 

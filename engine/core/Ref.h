@@ -24,6 +24,8 @@ public:
     // The object, or nullptr when it has been destroyed or the handle was never set.
     T* Get() const { return static_cast<T*>(Object::Lookup(id_)); }
     T* operator->() const { return Get(); }
+    // The object; the handle must not be destroyed.
+    T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     // True when the handle is null or its object no longer exists.

@@ -65,6 +65,15 @@ public:
     // includeInactive.
     GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
     const std::vector<Transform*>& roots() const { return roots_; }
+    // The first component of type T on an active object, depth first in root and child order.
+    template <class T> T* FindComponent(bool includeInactive = false) const {
+        for (const Transform* root : roots_) {
+            if (T* found = root->gameObject().GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // While a builder runs (data loading, cloning), moments are held back; ReleaseMoments then

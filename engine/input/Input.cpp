@@ -73,7 +73,20 @@ void Input::BeginFrame() {
         }
         finger.lastFramePosition = finger.position;
         touches_.push_back(touch);
+        if (touches_.size() == 1) {
+            pointer_ = touch.position;
+        }
     }
+}
+
+void Input::SetMouseButton(int button, bool held) {
+    if (button >= 0 && button < 3) {
+        mouseButtons_[button] = held;
+    }
+}
+
+bool Input::GetMouseButton(int button) const {
+    return button >= 0 && button < 3 && mouseButtons_[button];
 }
 
 const Touch* Input::Find(int fingerId) const {

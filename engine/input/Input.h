@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,18 @@ public:
     std::size_t touchCount() const { return touches_.size(); }
     const Touch* Find(int fingerId) const;
 
+    // Whether a screen point lies over a UI element; the UI installs the test, and without one
+    // nothing is over the UI.
+    void SetUiHitTest(std::function<bool(glm::vec2 screenPoint)> test) { uiHitTest_ = std::move(test); }
+    bool IsOverUi(const Touch& touch) const { return uiHitTest_ && uiHitTest_(touch.position); }
+
+    // Mouse buttons (0 primary, 1 secondary, 2 middle) as the platform reports them; the
+    // primary button also drives finger 0.
+    void SetMouseButton(int button, bool held);
+    bool GetMouseButton(int button) const;
+    // The last position of the pointer (mouse or first finger), pixels from the bottom-left.
+    glm::vec2 pointerPosition() const { return pointer_; }
+
     // Screen size in pixels (--screen, or the window's drawable size).
     glm::ivec2 screenSize() const { return screenSize_; }
     void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
@@ -57,6 +70,9 @@ private:
     Finger* FindFinger(int fingerId);
 
     std::vector<Finger> fingers_;
+    std::function<bool(glm::vec2)> uiHitTest_;
+    bool mouseButtons_[3] = {false, false, false};
+    glm::vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
     glm::ivec2 screenSize_{540, 960};
 };

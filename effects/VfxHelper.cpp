@@ -1,0 +1,17 @@
+#include "effects/VfxHelper.h"
+
+#include "engine/log/Log.h"
+#include "engine/trace/Trace.h"
+
+namespace game {
+
+void VfxHelper::PlayZombieBlood(const glm::vec3& position) {
+    engine::TraceEvent("vfx", {{"effect", "ZombieBlood"}, {"pos", {position.x, position.y, position.z}}});
+}
+
+void VfxHelper::PlayDoorExplode(const glm::vec3& position) {
+    engine::LogLine("PlayDoorExplode");
+    engine::TraceEvent("vfx", {{"effect", "DoorExplode"}, {"pos", {position.x, position.y, position.z}}});
+}
+
+} // namespace game

@@ -1,0 +1,36 @@
+#include "level/LevelComponents.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "level/ClimbBuildingScript.h"
+#include "level/FollowPointsScript.h"
+#include "level/HelicopterScript.h"
+#include "level/MainGameController.h"
+#include "level/MainGenerator.h"
+#include "level/MapScript.h"
+#include "level/MyCharacterController.h"
+#include "level/MyPlayerControl.h"
+#include "level/NavMeshUpdateOnEnable.h"
+#include "level/TitleCursorScript.h"
+#include "level/ZombieScript.h"
+#include "level/ZombiesControl.h"
+#include "level/ZoneNodeScript.h"
+
+namespace game {
+
+void RegisterLevelComponents(engine::ComponentRegistry& registry) {
+    registry.Register<MainGameController>("MainGameController");
+    registry.Register<MainGenerator>("MainGenerator");
+    registry.Register<MyPlayerControl>("MyPlayerControl");
+    registry.Register<ZombiesControl>("ZombiesControl");
+    registry.Register<ZombieScript>("ZombieScript");
+    registry.Register<ZoneNodeScript>("ZoneNodeScript");
+    registry.Register<MapScript>("MapScript");
+    registry.Register<TitleCursorScript>("TitleCursorScript");
+    registry.Register<MyCharacterController>("MyCharacterController");
+    registry.Register<ClimbBuildingScript>("ClimbBuildingScript");
+    registry.Register<HelicopterScript>("HelicopterScript");
+    registry.Register<FollowPointsScript>("FollowPointsScript");
+    registry.Register<NavMeshUpdateOnEnable>("NavMeshUpdateOnEnable");
+}
+
+} // namespace game

@@ -1,0 +1,367 @@
+#include "level/ZombiesControl.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Service.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/random/Random.h"
+#include "engine/render/Camera.h"
+#include "level/ClimbBuildingScript.h"
+#include "level/MyCharacterController.h"
+#include "level/MyPlayerControl.h"
+#include "level/TitleCursorScript.h"
+#include "level/ZombieScript.h"
+
+namespace game {
+
+void ZombiesControl::Describe(engine::FieldTable& table) {
+    table.Ref("points", &ZombiesControl::points);
+    table.Ref("zombieParent", &ZombiesControl::zombieParent);
+    table.Ref("myCharacter", &ZombiesControl::myCharacter);
+    table.Ref("titleCursorScript", &ZombiesControl::titleCursorScript);
+    table.Ref("myPlayerControl", &ZombiesControl::myPlayerControl);
+}
+
+void ZombiesControl::OnCreate() {
+    pointList.clear();
+    for (engine::Transform* child : points->transform().children()) {
+        pointList.emplace_back(&child->gameObject());
+    }
+    zombieList.clear();
+    for (engine::Transform* child : zombieParent->transform().children()) {
+        zombieList.emplace_back(child->gameObject().GetComponent<ZombieScript>());
+    }
+}
+
+void ZombiesControl::OnUpdate() {
+    if (climberCount > 0) {
+        return;
+    }
+    MyCharacterController* character = myCharacter.Get();
+    if (character && glm::length(character->moveDirection()) > 0.1f) {
+        CreateDestinationPoints();
+    } else {
+        ResetAgentSpeed();
+    }
+}
+
+engine::GameObject* ZombiesControl::FormationPoint(std::size_t index) const {
+    std::size_t count = std::min<std::size_t>(pointList.size(), kFormationSize);
+    if (count == 0) {
+        return nullptr;
+    }
+    return pointList[index % count].Get();
+}
+
+std::optional<glm::vec3> ZombiesControl::CreateDestiPoint(const glm::vec3& point) const {
+    engine::PhysicsWorld* world = scene().GetSystem<engine::PhysicsWorld>();
+    if (!world) {
+        return std::nullopt;
+    }
+    auto hit = world->Raycast(point + glm::vec3(0.0f, 1.2f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 25.0f,
+                              1u << engine::layers::kDefault);
+    if (!hit) {
+        return std::nullopt;
+    }
+    return hit->point;
+}
+
+void ZombiesControl::CreateDestinationPoints() {
+    // The pointer ray from the main camera must meet something, else nobody moves this frame.
+    engine::Camera* camera = engine::Camera::main(scene());
+    engine::PhysicsWorld* world = scene().GetSystem<engine::PhysicsWorld>();
+    if (!camera || !world) {
+        return;
+    }
+    engine::Ray ray = camera->ScreenPointToRay(engine::Service<engine::Input>::Get().pointerPosition());
+    if (!world->Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                        engine::layers::kDefaultRaycastMask)) {
+        return;
+    }
+    for (std::size_t i = 0; i < zombieList.size(); ++i) {
+        engine::GameObject* point = FormationPoint(i);
+        if (!point) {
+            return;
+        }
+        std::optional<glm::vec3> sample = CreateDestiPoint(point->transform().position());
+        if (!sample) {
+            continue;
+        }
+        ZombieScript* member = zombieList[i].Get();
+        engine::NavMeshAgent* agent = member ? member->agent.Get() : nullptr;
+        if (!agent || !agent->enabled()) {
+            continue;
+        }
+        agent->SetDestination(*sample);
+        float distance = glm::distance(agent->transform().position(), *sample);
+        agent->speed = distance > 2.0f ? 8.0f : 5.0f;
+    }
+}
+
+void ZombiesControl::ResetAgentSpeed() {
+    for (const engine::Ref<ZombieScript>& ref : zombieList) {
+        if (ZombieScript* member = ref.Get()) {
+            if (engine::NavMeshAgent* agent = member->agent.Get()) {
+                agent->speed = 0.0f;
+            }
+        }
+    }
+}
+
+void ZombiesControl::AddZombie(ZombieScript* member) {
+    zombieList.emplace_back(member);
+}
+
+void ZombiesControl::ReduceZombie(ZombieScript* member) {
+    engine::Ref<ZombieScript> ref = member;
+    auto it = std::find(zombieList.begin(), zombieList.end(), ref);
+    if (it != zombieList.end()) {
+        zombieList.erase(it);
+    }
+    if (TitleCursorScript* label = titleCursorScript.Get()) {
+        label->ReduceCountText(1);
+    }
+}
+
+std::size_t ZombiesControl::LiveMemberCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(zombieList.begin(), zombieList.end(),
+                      [](const engine::Ref<ZombieScript>& ref) { return !ref.IsDestroyed(); }));
+}
+
+} // namespace game
+
+// ---- the climb of the finale ----
+
+namespace game {
+namespace {
+// The area mask of members back on the ground: areas 0, 1 and 2.
+constexpr std::uint32_t kGroundAreas = 7;
+
+engine::Rigidbody* BodyOf(engine::GameObject& object) {
+    return object.GetComponent<engine::Rigidbody>();
+}
+
+void SetKinematic(engine::GameObject& object, bool kinematic) {
+    if (engine::Rigidbody* body = BodyOf(object)) {
+        body->SetKinematic(kinematic);
+    }
+}
+} // namespace
+
+engine::GameObject* ZombiesControl::Leader() const {
+    MyPlayerControl* player = myPlayerControl.Get();
+    return player ? &player->gameObject() : nullptr;
+}
+
+void ZombiesControl::PlaceLeader(const engine::GameObject& point, bool withRotation) {
+    engine::GameObject* leader = Leader();
+    if (!leader) {
+        return;
+    }
+    if (withRotation) {
+        leader->transform().SetPositionAndRotation(point.transform().position(),
+                                                   point.transform().rotation());
+    } else {
+        leader->transform().SetPosition(point.transform().position());
+    }
+    SetKinematic(*leader, true);
+}
+
+void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
+    auto memberCount = static_cast<std::int32_t>(zombieList.size());
+    TitleCursorScript* label = titleCursorScript.Get();
+    float dt = time().deltaTime;
+
+    if (climberCount + 1 >= memberCount) {
+        if (isAllOnTop) {
+            return;
+        }
+        std::int32_t onRoof = memberCount - building.maxClimbCount;
+        if (onRoof < 1) {
+            return;
+        }
+        if (label) {
+            label->ChangeCountText(onRoof, false);
+            label->followIndex = building.maxClimbCount;
+        }
+        if (building.endPoint) {
+            PlaceLeader(*building.endPoint, true);
+        }
+        for (std::int32_t i = building.maxClimbCount; i < memberCount; ++i) {
+            if (ZombieScript* member = zombieList[static_cast<std::size_t>(i)].Get()) {
+                if (engine::Animator* anim = member->animator.Get()) {
+                    anim->SetFloat("Forward", 2.0f);
+                }
+                if (building.endPoint) {
+                    member->transform().SetRotation(building.endPoint->transform().rotation());
+                }
+            }
+        }
+        isAllOnTop = true;
+        StartDemoMove(building);
+        return;
+    }
+
+    climberCount += 1;
+    std::int32_t c = climberCount;
+    ZombieScript* member = zombieList[static_cast<std::size_t>(c)].Get();
+
+    if (c < building.maxClimbCount) {
+        engine::LogLine("climberCount :" + std::to_string(c));
+        if (member) {
+            SetKinematic(member->gameObject(), true);
+            if (engine::NavMeshAgent* agent = member->agent.Get()) {
+                agent->SetEnabled(false);
+            }
+            if (engine::GameObject* rung = building.positions[static_cast<std::size_t>(c)].Get()) {
+                scene().tweens().MoveTo(member->gameObject(), rung->transform().position(), 0.3f);
+                member->transform().SetRotation(rung->transform().rotation());
+            }
+            if (engine::Animator* anim = member->animator.Get()) {
+                anim->SetFloat("Forward", 0.6f, 0.2f, dt);
+            }
+        }
+        if (label) {
+            label->ReduceCountText(1);
+        }
+        return;
+    }
+
+    // The ladder is full: this member climbs over it onto the roof.
+    if (member && !building.endPoints.empty()) {
+        int spot =
+            engine::Service<engine::Random>::Get().Range(0, static_cast<int>(building.endPoints.size()));
+        if (engine::GameObject* landing = building.endPoints[static_cast<std::size_t>(spot)].Get()) {
+            scene().tweens().MoveTo(member->gameObject(), landing->transform().position(), 0.6f);
+        }
+    }
+    if (label) {
+        label->ReduceCountText(1);
+        label->ChangeCountText(memberCount - building.maxClimbCount, false);
+    }
+    if (building.endPoint) {
+        PlaceLeader(*building.endPoint, true);
+    }
+    if (member) {
+        SetKinematic(member->gameObject(), false);
+        if (engine::NavMeshAgent* agent = member->agent.Get()) {
+            agent->SetEnabled(false);
+        }
+        if (engine::Animator* anim = member->animator.Get()) {
+            anim->SetFloat("Forward", 0.6f, 0.2f, dt);
+        }
+    }
+}
+
+void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<void()> callback) {
+    engine::LogLine("ReduceClimber : " + std::to_string(climberCount));
+    isAllOnTop = false;
+    if (climberCount < 0) {
+        if (callback) {
+            callback();
+        }
+        return;
+    }
+    if (building.startPoint) {
+        PlaceLeader(*building.startPoint, false);
+    }
+    if (engine::GameObject* roof = building.topPlane.Get()) {
+        for (engine::Collider* collider : roof->GetComponents<engine::Collider>()) {
+            collider->SetEnabled(false);
+        }
+    }
+    // The formation has fewer points than the ladder may hold members: wrap around them.
+    std::optional<glm::vec3> sample;
+    if (!pointList.empty()) {
+        if (engine::GameObject* point =
+                pointList[static_cast<std::size_t>(climberCount) % pointList.size()].Get()) {
+            sample = CreateDestiPoint(point->transform().position());
+        }
+    }
+    std::int32_t t = climberCount;
+    ZombieScript* member = zombieList[static_cast<std::size_t>(t)].Get();
+    if (!member) {
+        return;
+    }
+    engine::GameObject& memberObject = member->gameObject();
+    engine::Ref<ZombieScript> memberRef = member;
+    auto landed = [memberRef] {
+        if (ZombieScript* down = memberRef.Get()) {
+            SetKinematic(down->gameObject(), false);
+            if (engine::NavMeshAgent* agent = down->agent.Get()) {
+                agent->SetEnabled(true);
+                agent->areaMask = kGroundAreas;
+            }
+        }
+    };
+    if (sample) {
+        scene().tweens().MoveTo(memberObject, *sample, 0.3f).OnComplete(landed);
+    } else if (engine::GameObject* leader = Leader()) {
+        scene().tweens().MoveTo(memberObject, leader->transform().position(), 0.6f).OnComplete(landed);
+    }
+    climberCount -= 1;
+    if (TitleCursorScript* label = titleCursorScript.Get()) {
+        std::int32_t up = std::max(climberCount, 0);
+        std::int32_t head = myPlayerControl ? myPlayerControl->zombieCount : 0;
+        label->ChangeCountText(head - up, false);
+    }
+}
+
+void ZombiesControl::SetAllAgentEnable() {
+    for (const engine::Ref<ZombieScript>& ref : zombieList) {
+        if (ZombieScript* member = ref.Get()) {
+            SetKinematic(member->gameObject(), false);
+            if (engine::NavMeshAgent* agent = member->agent.Get()) {
+                agent->SetEnabled(true);
+                agent->areaMask = kGroundAreas;
+            }
+        }
+    }
+}
+
+void ZombiesControl::StartDemoMove(ClimbBuildingScript& building) {
+    if (demoMoveCoro.value != 0) {
+        StopRoutine(demoMoveCoro);
+        demoMoveCoro = {};
+    }
+    demoMoveCoro = StartRoutine(DemoMoveCoro(&building));
+}
+
+engine::Routine ZombiesControl::DemoMoveCoro(engine::Ref<ClimbBuildingScript> building) {
+    co_await engine::WaitForSeconds(0.2);
+    ClimbBuildingScript* target = building.Get();
+    if (!isAllOnTop || !target) {
+        co_return;
+    }
+    for (std::size_t i = static_cast<std::size_t>(std::max(target->maxClimbCount, 0)); i < zombieList.size();
+         ++i) {
+        ZombieScript* member = zombieList[i].Get();
+        if (!member || member->transform().position().y <= 3.0f) {
+            continue;
+        }
+        if (engine::Animator* anim = member->animator.Get()) {
+            anim->SetFloat("Forward", 2.0f);
+        }
+        scene()
+            .tweens()
+            .MoveTo(member->gameObject(), glm::vec3(0.0f, 0.0f, 3.5f), 1.0f)
+            .SetRelative()
+            .SetEase(engine::Ease::Linear);
+    }
+    if (engine::GameObject* leader = Leader()) {
+        scene().tweens().MoveTo(*leader, glm::vec3(0.0f, 0.0f, 2.5f), 1.0f).SetRelative();
+    }
+}
+
+} // namespace game

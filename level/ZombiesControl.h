@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/data/FieldTable.h"
+#include "engine/time/Routine.h"
+
+namespace game {
+
+class ClimbBuildingScript;
+class MyCharacterController;
+class MyPlayerControl;
+class TitleCursorScript;
+class ZombieScript;
+
+// The crowd manager: the ordered list of members and, every frame while the leader moves, a
+// destination for each member on its formation point, sampled on the "Default" ground, at a
+// speed that lets stragglers catch up (8 farther than 2 units, else 5). When the leader stands
+// still every agent's speed is 0. Member i takes formation point i mod 100; with fewer points
+// the members wrap around the points there are. The climb steps of the finale are here too.
+class ZombiesControl : public engine::Component {
+public:
+    // Formation points beyond this many are shared: member i takes point i mod kFormationSize.
+    static constexpr std::int32_t kFormationSize = 100;
+
+    // The formation node; its children, in order, are the formation points.
+    engine::Ref<engine::GameObject> points;
+    // The crowd container.
+    engine::Ref<engine::GameObject> zombieParent;
+    engine::Ref<MyCharacterController> myCharacter;
+    engine::Ref<TitleCursorScript> titleCursorScript;
+    engine::Ref<MyPlayerControl> myPlayerControl;
+
+    // The children of `points`, filled when the component is created.
+    std::vector<engine::Ref<engine::GameObject>> pointList;
+    // The members in join order; a destroyed entry counts as absent.
+    std::vector<engine::Ref<ZombieScript>> zombieList;
+    // Index in zombieList of the last member sent up the building; -1 when none.
+    std::int32_t climberCount = -1;
+    // Every member is up and the roof walk has been ordered.
+    bool isAllOnTop = false;
+    // The running roof walk, if any.
+    engine::RoutineId demoMoveCoro;
+
+    static void Describe(engine::FieldTable& table);
+
+    void AddZombie(ZombieScript* member);
+    void ReduceZombie(ZombieScript* member);
+    void CreateDestinationPoints();
+    // The "Default" ground under a point: a ray from 1.2 units above it, 25 units down.
+    std::optional<glm::vec3> CreateDestiPoint(const glm::vec3& point) const;
+    void ResetAgentSpeed();
+
+    // ---- the climb of the finale ----
+    // One step up: the next member onto the next rung, or over the ladder onto the roof; with
+    // every member up, the roof walk.
+    void AddClimber(ClimbBuildingScript& building);
+    // One step down: the last member sent up comes back to its formation spot; with nobody up,
+    // `callback` (back to the ground).
+    void ReduceClimber(ClimbBuildingScript& building, std::function<void()> callback);
+    // Physics and navigation back on for every member.
+    void SetAllAgentEnable();
+    void StartDemoMove(ClimbBuildingScript& building);
+    engine::Routine DemoMoveCoro(engine::Ref<ClimbBuildingScript> building);
+
+    // The formation point of member `index` (wrapping), or nullptr without points.
+    engine::GameObject* FormationPoint(std::size_t index) const;
+    // Members alive in the list.
+    std::size_t LiveMemberCount() const;
+
+protected:
+    void OnCreate() override;
+    void OnUpdate() override;
+
+private:
+    engine::GameObject* Leader() const;
+    void PlaceLeader(const engine::GameObject& point, bool withRotation);
+};
+
+} // namespace game

@@ -1,0 +1,173 @@
+#include "input/GlobalTouchManager3.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Service.h"
+#include "engine/input/Input.h"
+
+namespace game {
+namespace {
+
+// Records the hub's events as text, in the order they arrive.
+class Listener : public engine::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    void Down(glm::vec3 p) {
+        log->push_back("down " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    }
+    void Up() { log->push_back("up"); }
+    void Move(glm::vec3 d) {
+        log->push_back("move " + std::to_string(int(d.x)) + "," + std::to_string(int(d.y)));
+    }
+    void Move2(glm::vec3 p) {
+        log->push_back("move2 " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    }
+    void Subscribe() {
+        GlobalTouchManager3::TouchDownEvent.Subscribe(*this, &Listener::Down);
+        GlobalTouchManager3::TouchUpEvent.Subscribe(*this, &Listener::Up);
+        GlobalTouchManager3::TouchMoveEvent.Subscribe(*this, &Listener::Move);
+        GlobalTouchManager3::TouchMoveEvent2.Subscribe(*this, &Listener::Move2);
+    }
+};
+
+class TouchHubTest : public ::testing::Test {
+protected:
+    static void ClearEvents() {
+        GlobalTouchManager3::TouchDownEvent.Clear();
+        GlobalTouchManager3::TouchUpEvent.Clear();
+        GlobalTouchManager3::TouchMoveEvent.Clear();
+        GlobalTouchManager3::TouchMoveEvent2.Clear();
+    }
+    void SetUp() override {
+        ClearEvents();
+        hub = scene.CreateObject("Hub").AddComponent<GlobalTouchManager3>();
+        listener = scene.CreateObject("Listener").AddComponent<Listener>();
+        listener->log = &log;
+        listener->Subscribe();
+    }
+    void TearDown() override { ClearEvents(); }
+
+    void Frame() {
+        input.BeginFrame();
+        scene.RunFrame(1.0f / 60.0f);
+    }
+
+    engine::Input input;
+    engine::Service<engine::Input>::Scoped installInput{input};
+    engine::Scene scene;
+    GlobalTouchManager3* hub = nullptr;
+    Listener* listener = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(TouchHubTest, TapGivesDownAndUpOnly) {
+    input.FingerDown(0, {100, 200});
+    Frame();
+    input.FingerUp(0);
+    Frame();
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 100,200", "up"}));
+}
+
+TEST_F(TouchHubTest, RestingFingerRepeatsItsLastDeltaButNotItsPosition) {
+    input.FingerDown(0, {100, 200});
+    Frame();
+    Frame(); // resting before any move: nothing
+    input.FingerMove(0, {103, 204});
+    Frame();
+    Frame(); // resting after a move: the last delta again
+    Frame();
+    input.FingerUp(0);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 100,200", "move 3,4", "move2 103,204", "move 3,4",
+                                             "move 3,4", "up"}));
+}
+
+TEST_F(TouchHubTest, TouchOverTheUiRaisesNothing) {
+    input.SetUiHitTest([](glm::vec2 p) { return p.y > 800.0f; });
+    input.FingerDown(0, {100, 900});
+    Frame();
+    input.FingerMove(0, {100, 910});
+    Frame();
+    input.FingerUp(0);
+    Frame();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(TouchHubTest, DisablingTheHubRaisesUpOnce) {
+    input.FingerDown(0, {10, 10});
+    Frame();
+    hub->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up"}));
+}
+
+TEST_F(TouchHubTest, SecondFingerDoesNotDriveTheEvents) {
+    input.FingerDown(0, {10, 10});
+    Frame();
+    input.FingerDown(1, {300, 300});
+    input.FingerMove(1, {350, 300});
+    Frame();
+    input.FingerMove(0, {20, 10});
+    Frame();
+    // With two fingers down, a move of the first finger raises nothing (one touch or the
+    // primary button is needed), and the second finger never does.
+    EXPECT_EQ(log, (std::vector<std::string>{"down 10,10"}));
+}
+
+TEST_F(TouchHubTest, DoubleClickWindow) {
+    struct Case {
+        float first;
+        float second;
+        bool secondIsDouble;
+    };
+    for (const Case& c : {Case{10.0f, 10.3f, true}, Case{10.0f, 10.5f, false}, Case{10.0f, 10.02f, false},
+                          Case{10.0f, 10.05f, true}, Case{10.0f, 10.4f, true}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+        // IsDoubleClick reads game time: run the scene's clock to each tap.
+        engine::Scene clock;
+        auto* probe = clock.CreateObject("Hub").AddComponent<GlobalTouchManager3>();
+        auto runTo = [&](float t) {
+            while (clock.time().time + 1e-4 < t) {
+                clock.RunFrame(0.01f);
+            }
+        };
+        runTo(c.first);
+        EXPECT_FALSE(probe->IsDoubleClick());
+        runTo(c.second);
+        EXPECT_EQ(probe->IsDoubleClick(), c.secondIsDouble);
+    }
+}
+
+TEST(TouchEventTest, HandlersRunInOrderAndUnsubscribeRemovesTheLatestEqualOne) {
+    engine::Scene scene;
+    std::vector<std::string> log;
+    auto* a = scene.CreateObject("A").AddComponent<Listener>();
+    auto* b = scene.CreateObject("B").AddComponent<Listener>();
+    a->log = &log;
+    b->log = &log;
+    TouchEvent<> event;
+    event.Subscribe(*a, &Listener::Up);
+    event.Subscribe(*b, &Listener::Up);
+    event.Subscribe(*a, &Listener::Up);
+    event.Raise();
+    EXPECT_EQ(log.size(), 3u);
+    event.Unsubscribe(*a, &Listener::Up);
+    event.Unsubscribe(*b, &Listener::Up);
+    event.Unsubscribe(*b, &Listener::Up); // none left: nothing happens
+    EXPECT_EQ(event.Count(), 1u);
+    // A handler whose object is gone is skipped.
+    scene.Destroy(a->gameObject());
+    scene.RunFrame(0.01f);
+    log.clear();
+    event.Raise();
+    EXPECT_TRUE(log.empty());
+}
+
+} // namespace
+} // namespace game

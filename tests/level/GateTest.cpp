@@ -1,0 +1,181 @@
+#include "engine/core/Service.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/render/TextMesh.h"
+#include "level/MapScript.h"
+#include "level/ZoneNodeScript.h"
+#include "tests/level/LevelHarness.h"
+
+namespace game::testing {
+namespace {
+
+// A gate built from the shipped template, placed on the lead character so that the next
+// physics step meets it.
+ZoneNodeScript& GateOnLeader(LevelHarness& level, ZoneChangeType type, int number) {
+    engine::GameObject& gate = engine::Service<engine::TemplateLibrary>::Get().Instantiate(
+        level.scene(), "Prefab/CircleZone", nullptr);
+    auto* zone = gate.GetComponent<ZoneNodeScript>();
+    zone->Init(type, number, level.player().transform().position());
+    gate.SetActive(true);
+    return *zone;
+}
+
+TEST(GateTest, Arithmetic) {
+    struct Case {
+        const char* name;
+        ZoneChangeType type;
+        int number;
+        int countBefore;
+        int countAfter;
+        int created;
+        int pulseMs; // 20 light, 40 medium, 0 none
+    };
+    const Case cases[] = {
+        {"add 5 to 3", ZoneChangeType::Add, 5, 3, 8, 5, 20},
+        {"add 0", ZoneChangeType::Add, 0, 3, 3, 0, 20},
+        {"times 3 of 4", ZoneChangeType::Multi, 3, 4, 12, 8, 40},
+        {"times 1", ZoneChangeType::Multi, 1, 4, 4, 0, 40},
+        {"times 0", ZoneChangeType::Multi, 0, 4, 0, 0, 40},
+        {"minus 2", ZoneChangeType::Minus, 2, 4, 4, 0, 0},
+        {"divide 2", ZoneChangeType::Divide, 2, 4, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelHarness level;
+        level.Frames(2);
+        level.player().zombieCount = c.countBefore;
+        std::size_t membersBefore = level.crowd().zombieList.size();
+        std::size_t pulsesBefore = level.pulses().size();
+        ZoneNodeScript& gate = GateOnLeader(level, c.type, c.number);
+        engine::Ref<engine::GameObject> root = &gate.gameObject();
+        level.lines.clear();
+        level.Frames(3);
+
+        EXPECT_EQ(level.player().zombieCount, c.countAfter);
+        EXPECT_EQ(level.crowd().zombieList.size() - membersBefore, static_cast<std::size_t>(c.created));
+        EXPECT_EQ(level.label().zCount, c.countAfter);
+        EXPECT_EQ(level.lines, (std::vector<std::string>{"Zombie Count: " + std::to_string(c.countAfter)}));
+        EXPECT_FALSE(root->activeSelf());
+        if (c.pulseMs == 0) {
+            EXPECT_EQ(level.pulses().size(), pulsesBefore);
+        } else {
+            ASSERT_EQ(level.pulses().size(), pulsesBefore + 1);
+            EXPECT_EQ(level.pulses().back().milliseconds, c.pulseMs);
+        }
+        // New members stand within one unit of the leader in x and z.
+        glm::vec3 leader = level.player().transform().position();
+        for (std::size_t i = membersBefore; i < level.crowd().zombieList.size(); ++i) {
+            glm::vec3 p = level.crowd().zombieList[i]->transform().position();
+            EXPECT_LE(std::abs(p.x - leader.x), 1.0f + 0.3f);
+            EXPECT_LE(std::abs(p.z - leader.z), 1.0f + 0.3f);
+        }
+    }
+}
+
+TEST(GateTest, LabelsShowTheOperation) {
+    EXPECT_EQ(ZoneNodeScript::LabelText(ZoneChangeType::Add, 5), "+5");
+    EXPECT_EQ(ZoneNodeScript::LabelText(ZoneChangeType::Multi, 3), "x3");
+    EXPECT_EQ(ZoneNodeScript::LabelText(ZoneChangeType::Minus, 2), "\xC3\xB7"
+                                                                   "2");
+    EXPECT_EQ(ZoneNodeScript::LabelText(ZoneChangeType::Divide, 4), "\xC3\xB7"
+                                                                    "4");
+}
+
+TEST(GateTest, CountsOnceEvenWhenTheLeaderComesBack) {
+    LevelHarness level;
+    level.Frames(2);
+    ZoneNodeScript& gate = GateOnLeader(level, ZoneChangeType::Add, 2);
+    level.Frames(3);
+    EXPECT_EQ(level.player().zombieCount, 3);
+    // Bring the gate back and walk through it again.
+    gate.gameObject().SetActive(true);
+    level.player().transform().SetPosition(level.player().transform().position() + glm::vec3(0, 0, 5));
+    level.Frames(3);
+    level.player().transform().SetPosition(gate.transform().position());
+    level.Frames(3);
+    EXPECT_EQ(level.player().zombieCount, 3);
+}
+
+TEST(GatePlacerTest, DealsEveryValueOnceOverTheFirstPoints) {
+    LevelHarness level;
+    engine::Scene& scene = level.scene();
+    engine::GameObject& root = scene.CreateObject("Placer");
+    engine::GameObject& points = scene.CreateObject("Points", &root.transform());
+    for (int i = 0; i < 6; ++i) {
+        scene.CreateObject("G" + std::to_string(i), &points.transform())
+            .transform()
+            .SetPosition({i * 10.0f, 0, 500});
+    }
+    engine::GameObject& parent = scene.CreateObject("Gates", &root.transform());
+    auto* placer = root.AddComponent<MapScript>();
+    placer->zonePoints = &points;
+    placer->zoneParent = &parent;
+    placer->mapData = MapData{{{ZoneChangeType::Add, 1},
+                               {ZoneChangeType::Add, 2},
+                               {ZoneChangeType::Multi, 3},
+                               {ZoneChangeType::Minus, 4}}};
+    level.Frames(1);
+
+    const auto& gates = parent.transform().children();
+    ASSERT_EQ(gates.size(), 4u);
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        auto* zone = gates[i]->gameObject().GetComponent<ZoneNodeScript>();
+        EXPECT_TRUE(gates[i]->gameObject().activeSelf());
+        // The i-th gate stands on the i-th point.
+        EXPECT_NEAR(gates[i]->position().x, static_cast<float>(i) * 10.0f, 1e-4f);
+        numbers.push_back(zone->number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(LabelTest, APopRestartsFromScaleOne) {
+    LevelHarness level;
+    level.Frames(2);
+    TitleCursorScript& label = level.label();
+    engine::Transform& text = label.textMesh->transform();
+    label.ChangeCountText(5, true);
+    level.Frames(6);
+    EXPECT_GT(text.localScale().x, 1.05f);
+    label.ChangeCountText(12, true);
+    EXPECT_EQ(text.localScale().x, 1.0f);
+    EXPECT_EQ(label.textMesh->text, "12");
+    level.Frames(12); // 0.2 s: grown
+    EXPECT_NEAR(text.localScale().x, 1.3f, 1e-3f);
+    level.Frames(12); // 0.4 s: back
+    EXPECT_NEAR(text.localScale().x, 1.0f, 1e-3f);
+}
+
+TEST(LabelTest, TheCrowdRunningOutLosesOnceAndNotDuringTheClimb) {
+    {
+        LevelHarness level;
+        level.Frames(2);
+        TitleCursorScript& label = level.label();
+        label.ReduceCountText(5);
+        EXPECT_EQ(label.zCount, 0);
+        EXPECT_EQ(LevelScreens::loseRequests(), 1);
+        EXPECT_FALSE(label.textMesh->transform().parent()->gameObject().activeSelf());
+        label.ReduceCountText(1);
+        EXPECT_EQ(LevelScreens::loseRequests(), 1);
+    }
+    {
+        LevelHarness level;
+        level.Frames(2);
+        level.character().isClimbing = true;
+        level.label().ReduceCountText(1);
+        EXPECT_EQ(level.label().zCount, 0);
+        EXPECT_EQ(LevelScreens::loseRequests(), 0);
+    }
+}
+
+TEST(LabelTest, HoversOverTheFollowedMember) {
+    LevelHarness level(1, 3);
+    level.Frames(2);
+    engine::Transform& crowd = level.crowd().zombieParent->transform();
+    glm::vec3 first = crowd.GetChild(0)->position();
+    EXPECT_NEAR(level.label().transform().position().y, first.y + 2.07f, 1e-3f);
+    EXPECT_NEAR(level.label().transform().position().x, first.x, 1e-3f);
+}
+
+} // namespace
+} // namespace game::testing
