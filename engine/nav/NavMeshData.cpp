@@ -1,0 +1,191 @@
+#include "engine/nav/NavMeshData.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include "engine/nav/NavMeshBuildInput.h"
+
+namespace engine {
+namespace {
+
+// Keeps the first error Recast reports, for the build result.
+class BuildContext final : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+    std::string error;
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_ERROR && error.empty()) {
+            error.assign(msg, static_cast<std::size_t>(len));
+        }
+    }
+};
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+NavMeshData::BuildResult Fail(BuildContext& ctx, const std::string& step) {
+    return {nullptr, ctx.error.empty() ? step : step + ": " + ctx.error};
+}
+
+} // namespace
+
+NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& s) {
+    auto started = std::chrono::steady_clock::now();
+    if (input.empty()) {
+        return {nullptr, "navigation mesh build: no triangles"};
+    }
+    BuildContext ctx;
+
+    // ---- voxel grid over the input ----
+    const std::vector<glm::vec3>& verts = input.vertices();
+    const float* vertData = &verts.front().x;
+    const int triCount = static_cast<int>(input.triangleCount());
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+    cfg.maxSimplificationError = s.edgeMaxError * cfg.cs;
+    cfg.minRegionArea = s.regionMinSize * s.regionMinSize;
+    cfg.mergeRegionArea = s.regionMergeSize * s.regionMergeSize;
+    cfg.maxVertsPerPoly = s.vertsPerPoly;
+    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
+    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+    rcCalcBounds(vertData, static_cast<int>(verts.size()), cfg.bmin, cfg.bmax);
+    // Room above the highest surface for the agent's height, so roofs get their clearance.
+    cfg.bmax[1] += s.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    // ---- rasterise: walkable triangles carry area + 1 (0 is the library's "not walkable") ----
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        return Fail(ctx, "navigation mesh build: heightfield");
+    }
+    const float minUp = std::cos(glm::radians(cfg.walkableSlopeAngle));
+    std::vector<unsigned char> triAreas(static_cast<std::size_t>(triCount), RC_NULL_AREA);
+    for (int i = 0; i < triCount; ++i) {
+        std::uint8_t area = input.areas()[static_cast<std::size_t>(i)];
+        const glm::vec3* v = &verts[static_cast<std::size_t>(i) * 3];
+        glm::vec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+        float len = glm::length(n);
+        if (area != navareas::kNotWalkable && len > 0.0f && n.y / len > minUp) {
+            triAreas[static_cast<std::size_t>(i)] = static_cast<unsigned char>(area + 1);
+        }
+    }
+    if (!rcRasterizeTriangles(&ctx, vertData, triAreas.data(), triCount, *solid, cfg.walkableClimb)) {
+        return Fail(ctx, "navigation mesh build: rasterise");
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    // ---- regions ----
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        return Fail(ctx, "navigation mesh build: compact heightfield");
+    }
+    solid.reset();
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        return Fail(ctx, "navigation mesh build: erode");
+    }
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return Fail(ctx, "navigation mesh build: regions");
+    }
+
+    // ---- polygons ----
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        return Fail(ctx, "navigation mesh build: contours");
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        return Fail(ctx, "navigation mesh build: polygons");
+    }
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        return Fail(ctx, "navigation mesh build: detail surface");
+    }
+    if (pmesh->npolys == 0) {
+        return {nullptr, "navigation mesh build: nothing walkable"};
+    }
+    if (pmesh->nverts >= 0xffff) {
+        return {nullptr, "navigation mesh build: too many vertices for one piece (" +
+                             std::to_string(pmesh->nverts) + ")"};
+    }
+
+    // ---- areas and flags: polygon area = our area, flag bit = 1 << area (what masks test) ----
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        unsigned char area = static_cast<unsigned char>(pmesh->areas[i] - 1);
+        pmesh->areas[i] = area;
+        pmesh->flags[i] = static_cast<unsigned short>(1u << area);
+    }
+
+    // ---- the navigation tile ----
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    std::memcpy(params.bmin, pmesh->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, pmesh->bmax, sizeof(params.bmax));
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* tile = nullptr;
+    int tileSize = 0;
+    if (!dtCreateNavMeshData(&params, &tile, &tileSize)) {
+        return {nullptr, "navigation mesh build: tile"};
+    }
+
+    auto data = std::shared_ptr<NavMeshData>(new NavMeshData());
+    data->tile_.assign(tile, tile + tileSize);
+    dtFree(tile);
+    data->settings_ = s;
+    data->boundsMin_ = glm::vec3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
+    data->boundsMax_ = glm::vec3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
+    data->polygonCount_ = pmesh->npolys;
+    data->buildMilliseconds_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    return {std::move(data), {}};
+}
+
+} // namespace engine

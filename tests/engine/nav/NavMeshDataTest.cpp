@@ -1,0 +1,55 @@
+#include "engine/nav/NavMeshData.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/nav/NavMeshBuildInput.h"
+#include "tests/engine/nav/NavFixture.h"
+
+namespace {
+
+using engine::NavMeshBuildInput;
+using engine::NavMeshData;
+using navtest::FlatDistance;
+using navtest::NavWorld;
+
+TEST(NavMeshDataTest, BoxesBecomeWalkableTopsAndBlockingWalls) {
+    NavMeshBuildInput input;
+    // Ground, a rotated platform standing apart, and a wall across the ground.
+    navtest::AddSlab(input, -10, -10, 10, 10);
+    glm::mat4 platform = glm::translate(glm::mat4(1.0f), glm::vec3(30, 1.5f, 0));
+    platform = glm::rotate(platform, glm::radians(45.0f), glm::vec3(0, 1, 0));
+    input.AddBox(platform, glm::vec3(4, 1, 4));
+    input.AddBox(glm::vec3(0, 1, 2), glm::vec3(16, 2, 0.5f), engine::navareas::kNotWalkable);
+    NavWorld world;
+    auto data = navtest::Build(input);
+    ASSERT_TRUE(data);
+    EXPECT_GT(data->polygonCount(), 0);
+    world.nav.AddData(data);
+
+    // The platform's top is walkable where the rotated box is, not where an unrotated one would be.
+    auto top = world.nav.SamplePosition({30, 2, 2.0f}, 0.2f);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->position.y, 2.0f, 0.15f);
+    EXPECT_FALSE(world.nav.SamplePosition({31.8f, 2, 1.8f}, 0.2f));
+
+    // The wall's top is no ground, and the way across the wall goes around its end.
+    EXPECT_FALSE(world.nav.SamplePosition({0, 2, 2}, 0.5f));
+    engine::NavMeshPath path = world.nav.CalculatePath({0, 0, 0}, {0, 0, 4});
+    ASSERT_EQ(path.status, engine::NavPathStatus::Complete);
+    EXPECT_GT(path.Length(), 16.0f);
+}
+
+TEST(NavMeshDataTest, ABuildWithNothingToWalkOnSaysWhy) {
+    EXPECT_EQ(NavMeshData::Build(NavMeshBuildInput{}).error, "navigation mesh build: no triangles");
+
+    NavMeshBuildInput steep;
+    steep.AddTriangle({0, 0, 0}, {0, 5, 0}, {0, 0, 5});
+    steep.AddBox(glm::vec3(5, 0, 5), glm::vec3(2, 1, 2), engine::navareas::kNotWalkable);
+    NavMeshData::BuildResult result = NavMeshData::Build(steep);
+    EXPECT_FALSE(result.data);
+    EXPECT_EQ(result.error, "navigation mesh build: nothing walkable");
+}
+
+} // namespace
