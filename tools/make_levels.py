@@ -83,6 +83,16 @@ def spawn_points(count):
     return [{"name": "S%d" % i, "position": [r(x), 0, r(z)]} for i, (x, z) in enumerate(spots[:count])]
 
 
+def ui_objects():
+    """The screens' objects of the scene (the "Canvas" with the home screen, and whatever else the
+    screens need at the scene's top level), kept in tools/scene_ui.json by the screens' owners."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scene_ui.json")
+    if not os.path.exists(path):
+        return [{"name": "Canvas", "layer": "UI", "children": [{"name": "HomeView"}]}]
+    with open(path, encoding="utf-8") as source:
+        return json.load(source)
+
+
 def scene():
     objects = [
         {"name": "GlobalTouchManager", "components": [{"type": "GlobalTouchManager3"}]},
@@ -119,8 +129,8 @@ def scene():
          "children": [{"name": "Body", "children": [
              {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.2,
                                               "color": [1, 1, 1, 1]}]}]}]},
-        {"name": "Canvas", "layer": "UI", "children": [{"name": "HomeView"}]},
     ]
+    objects.extend(ui_objects())
     write("Scene/MyGame.json", {"objects": objects})
 
 
