@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "engine/data/ComponentRegistry.h"
@@ -211,6 +212,24 @@ template <class Fn> void Scene::ForEachLive(Fn&& fn) {
     }
 }
 
+template <class Fn> void Scene::ForEachSystem(Fn&& fn) {
+    // The systems present when the walk starts, even if one is added or removed meanwhile. The
+    // copy sits on the stack: a frame allocates nothing for it.
+    constexpr std::size_t kOnStack = 16;
+    if (systems_.size() > kOnStack) {
+        for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
+            fn(*system);
+        }
+        return;
+    }
+    std::array<SceneSystem*, kOnStack> walk{};
+    std::size_t count = systems_.size();
+    std::copy(systems_.begin(), systems_.end(), walk.begin());
+    for (std::size_t i = 0; i < count; ++i) {
+        fn(*walk[i]);
+    }
+}
+
 void Scene::StartPending() {
     std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -227,9 +246,7 @@ void Scene::PhysicsStep() {
     ++time_.physicsStepCount;
     ForEachLive([](Component& component) { component.OnPhysicsStep(); });
     routines_.ResumePhysicsWaits();
-    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
-        system->OnPhysicsWorldStep(time_.fixedDeltaTime);
-    }
+    ForEachSystem([&](SceneSystem& system) { system.OnPhysicsWorldStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inPhysicsStep = false;
 }
@@ -263,15 +280,11 @@ void Scene::RunFrame(float deltaSeconds) {
         }
     }
 
-    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
-        system->OnFrameMotion(deltaSeconds);
-    }
+    ForEachSystem([&](SceneSystem& system) { system.OnFrameMotion(deltaSeconds); });
 
     ForEachLive([](Component& component) { component.OnLateUpdate(); });
 
-    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
-        system->OnDraw();
-    }
+    ForEachSystem([&](SceneSystem& system) { system.OnDraw(); });
 
     EndOfFrame();
 }
@@ -429,9 +442,7 @@ void Scene::FlushSceneLoad() {
         next = std::move(*pendingLoad_);
         pendingLoad_.reset();
     }
-    for (SceneSystem* system : std::vector<SceneSystem*>(systems_)) {
-        system->OnSceneUnload();
-    }
+    ForEachSystem([&](SceneSystem& system) { system.OnSceneUnload(); });
     name_ = next;
     if (builder_) {
         builder_(*this, name_);

@@ -129,6 +129,7 @@ private:
     void StartPending();
     void PhysicsStep();
     template <class Fn> void ForEachLive(Fn&& fn);
+    template <class Fn> void ForEachSystem(Fn&& fn);
     void EndOfFrame();
     void ProcessDestroyQueue();
     bool QueueOrphans();
