@@ -28,8 +28,11 @@ Camera* FindMain(const std::vector<Transform*>& level) {
             continue;
         }
         if (object.CompareTag("MainCamera")) {
-            for (Camera* camera : object.GetComponents<Camera>()) {
-                if (camera->isActiveAndEnabled()) {
+            // Over the components themselves: game code asks for the main camera every frame,
+            // and a list of them would allocate each time.
+            for (const auto& component : object.components()) {
+                auto* camera = dynamic_cast<Camera*>(component.get());
+                if (camera && camera->isActiveAndEnabled()) {
                     return camera;
                 }
             }
