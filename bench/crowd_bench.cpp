@@ -318,6 +318,10 @@ struct SizeResult {
     double oursAllocs = 0.0, baselineAllocs = 0.0, navAllocs = 0.0;
     long peakKiB = 0;
     int plans = 0;
+    // At the end: how far members are from their formation points (mean, world units) and how
+    // far behind the leader the last one is.
+    double meanToPoint = 0.0;
+    double lastBehind = 0.0;
 };
 
 long PeakKiB() {
@@ -372,6 +376,13 @@ SizeResult Measure(const std::shared_ptr<const engine::NavMeshData>& mesh, int m
     r.baselineAllocs = static_cast<double>(baselineAllocs) / frames;
     r.navAllocs = static_cast<double>(navAllocs) / frames;
     r.plans = static_cast<int>(ours.nav.stats().plansTotal);
+    float leaderZ = ours.crowd->points.front()->transform().position().z + 2.0f;
+    for (std::size_t i = 0; i < ours.agents.size(); ++i) {
+        glm::vec3 at = ours.agents[i]->transform().position();
+        glm::vec3 point = ours.crowd->points[i % ours.crowd->points.size()]->transform().position();
+        r.meanToPoint += glm::distance(glm::vec2(at.x, at.z), glm::vec2(point.x, point.z)) / members;
+        r.lastBehind = std::max(r.lastBehind, static_cast<double>(leaderZ - at.z));
+    }
     r.peakKiB = PeakKiB();
     return r;
 }
@@ -428,9 +439,11 @@ int main(int argc, char** argv) {
         "\nours, split (median us per frame): crowd manager update | agents' movement | rest of the frame\n");
     for (const SizeResult& r : results) {
         double rest = r.ours.Median() - r.manager.Median() - r.navOnly.Median();
-        std::printf("%7d | %10.0f | %10.0f | %10.0f   (movement allocs/step %.1f, path searches %d)\n",
-                    r.members, Us(r.manager.Median()), Us(r.navOnly.Median()), Us(rest), r.navAllocs,
-                    r.plans);
+        std::printf(
+            "%7d | %10.0f | %10.0f | %10.0f   (movement allocs/step %.1f, path searches %d; at the end "
+            "%.1f units from the points on average, last member %.1f behind the leader)\n",
+            r.members, Us(r.manager.Median()), Us(r.navOnly.Median()), Us(rest), r.navAllocs, r.plans,
+            r.meanToPoint, r.lastBehind);
     }
 
     // ---- the goals ----
