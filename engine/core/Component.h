@@ -7,6 +7,7 @@ namespace engine {
 
 class Collider;
 class GameObject;
+class PhysicsWorld;
 class Scene;
 class Transform;
 struct Time;
@@ -68,6 +69,8 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    // The physics world raises OnTriggerEnter / OnTriggerExit after each physics step.
+    friend class PhysicsWorld;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
