@@ -1,0 +1,42 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Service.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void Canvas::Describe(FieldTable& table) {
+    table.Vec2("referenceResolution", &Canvas::referenceResolution).Optional();
+    table.Float("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Optional();
+    table.Int("sortingOrder", &Canvas::sortingOrder).Optional();
+}
+
+glm::vec2 Canvas::ScreenSize() {
+    if (const Input* input = Service<Input>::TryGet()) {
+        return glm::vec2(input->screenSize());
+    }
+    return {540.0f, 960.0f};
+}
+
+float Canvas::scaleFactor() const {
+    glm::vec2 screen = ScreenSize();
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
+        screen.y <= 0.0f) {
+        return 1.0f;
+    }
+    float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    float byWidth = std::log2(screen.x / referenceResolution.x);
+    float byHeight = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(byWidth + (byHeight - byWidth) * match);
+}
+
+glm::vec4 Canvas::CanvasRect() const {
+    glm::vec2 screen = ScreenSize();
+    float factor = scaleFactor();
+    return {0.0f, 0.0f, screen.x / factor, screen.y / factor};
+}
+
+} // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void Text::Describe(FieldTable& table) {
+    table.String("text", &Text::text).Optional();
+    table.Float("fontSize", &Text::fontSize).Optional();
+    table.Color("color", &Text::color).Optional();
+    table
+        .Enum("alignment", &Text::alignment,
+              {{"UpperLeft", TextAnchor::UpperLeft},
+               {"UpperCenter", TextAnchor::UpperCenter},
+               {"UpperRight", TextAnchor::UpperRight},
+               {"MiddleLeft", TextAnchor::MiddleLeft},
+               {"MiddleCenter", TextAnchor::MiddleCenter},
+               {"MiddleRight", TextAnchor::MiddleRight},
+               {"LowerLeft", TextAnchor::LowerLeft},
+               {"LowerCenter", TextAnchor::LowerCenter},
+               {"LowerRight", TextAnchor::LowerRight}})
+        .Optional();
+    table.Bool("raycastTarget", &Text::raycastTarget).Optional();
+}
+
+float Text::ScreenFontSize() const {
+    float scale = 1.0f;
+    const Canvas* root = nullptr;
+    for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
+        if ((root = t->gameObject().GetComponent<Canvas>()) != nullptr) {
+            break;
+        }
+        scale *= std::abs(t->localScale().y);
+    }
+    return fontSize * scale * (root ? root->scaleFactor() : 1.0f);
+}
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/data/FieldTable.h"
+
+namespace engine {
+
+// Where a text sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+// A UI text label in the rectangle of its object's RectTransform, one line or several
+// ("\n"), drawn while the component is live. The font is the game's one UI font.
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 48.0f;                  ///< height of a line in canvas units [Limit: > 0]
+    glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; ///< RGBA [Limit: 0..1 each]
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool raycastTarget = false; ///< a live text catches taps
+
+    static void Describe(FieldTable& table);
+
+    // The height of a line on the screen in pixels: fontSize times the canvas scale factor and
+    // the vertical scale of the object and its ancestors.
+    float ScreenFontSize() const;
+};
+
+} // namespace engine
