@@ -316,6 +316,7 @@ struct SizeResult {
     Series ours, baseline, navOnly, manager;
     double oursWaitShare = 0.0, baselineWaitShare = 0.0;
     double oursAllocs = 0.0, baselineAllocs = 0.0, navAllocs = 0.0;
+    // Resident memory that building this size's two crowds added, KiB.
     long peakKiB = 0;
     int plans = 0;
     // At the end: how far members are from their formation points (mean, world units) and how
@@ -324,67 +325,112 @@ struct SizeResult {
     double lastBehind = 0.0;
 };
 
+// Resident memory now, KiB (from the kernel's page count of the process).
+long ResidentKiB() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
 long PeakKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-SizeResult Measure(const std::shared_ptr<const engine::NavMeshData>& mesh, int members, int warmup,
-                   int frames) {
+// One size under test: both crowds and what was counted of them.
+struct Run {
     SizeResult r;
-    r.members = members;
-    OurCrowd ours(mesh, members);
-    BaselineCrowd baseline(*mesh, members);
+    std::unique_ptr<OurCrowd> ours;
+    std::unique_ptr<BaselineCrowd> baseline;
     std::size_t oursAllocs = 0, baselineAllocs = 0, navAllocs = 0;
     std::uint64_t oursWaiting = 0, baselineWaiting = 0;
-    for (int frame = 0; frame < warmup + frames; ++frame) {
-        bool measured = frame >= warmup;
-        // Alternate which side runs first, so that neither always finds the caches warm.
-        for (int turn = 0; turn < 2; ++turn) {
-            bool oursNow = (turn == 0) == (frame % 2 == 0);
-            std::size_t allocsBefore = gAllocations;
-            auto started = Clock::now();
-            if (oursNow) {
-                ours.Step();
-            } else {
-                baseline.Step();
-            }
-            auto ended = Clock::now();
-            std::size_t allocs = gAllocations - allocsBefore;
-            if (!measured) {
-                continue;
-            }
-            if (oursNow) {
-                r.ours.seconds.push_back(Seconds(started, ended));
-                r.navOnly.seconds.push_back(Seconds(ours.beforeNav.at, ours.afterNav.at));
-                r.manager.seconds.push_back(ours.crowd->lastSeconds);
-                oursAllocs += allocs;
-                navAllocs += ours.afterNav.allocations - ours.beforeNav.allocations;
-                oursWaiting += static_cast<std::uint64_t>(ours.nav.stats().pending);
-            } else {
-                r.baseline.seconds.push_back(Seconds(started, ended));
-                baselineAllocs += allocs;
-                baselineWaiting += static_cast<std::uint64_t>(baseline.Waiting());
-            }
+};
+
+void StepBoth(Run& run, bool oursFirst, bool measured) {
+    for (int turn = 0; turn < 2; ++turn) {
+        bool oursNow = (turn == 0) == oursFirst;
+        std::size_t allocsBefore = gAllocations;
+        auto started = Clock::now();
+        if (oursNow) {
+            run.ours->Step();
+        } else {
+            run.baseline->Step();
+        }
+        auto ended = Clock::now();
+        std::size_t allocs = gAllocations - allocsBefore;
+        if (!measured) {
+            continue;
+        }
+        if (oursNow) {
+            OurCrowd& ours = *run.ours;
+            run.r.ours.seconds.push_back(Seconds(started, ended));
+            run.r.navOnly.seconds.push_back(Seconds(ours.beforeNav.at, ours.afterNav.at));
+            run.r.manager.seconds.push_back(ours.crowd->lastSeconds);
+            run.oursAllocs += allocs;
+            run.navAllocs += ours.afterNav.allocations - ours.beforeNav.allocations;
+            run.oursWaiting += static_cast<std::uint64_t>(ours.nav.stats().pending);
+        } else {
+            run.r.baseline.seconds.push_back(Seconds(started, ended));
+            run.baselineAllocs += allocs;
+            run.baselineWaiting += static_cast<std::uint64_t>(run.baseline->Waiting());
         }
     }
-    double memberFrames = static_cast<double>(members) * frames;
-    r.oursWaitShare = static_cast<double>(oursWaiting) / memberFrames;
-    r.baselineWaitShare = static_cast<double>(baselineWaiting) / memberFrames;
-    r.oursAllocs = static_cast<double>(oursAllocs) / frames;
-    r.baselineAllocs = static_cast<double>(baselineAllocs) / frames;
-    r.navAllocs = static_cast<double>(navAllocs) / frames;
+}
+
+void Summarise(Run& run, int frames) {
+    SizeResult& r = run.r;
+    double memberFrames = static_cast<double>(r.members) * frames;
+    r.oursWaitShare = static_cast<double>(run.oursWaiting) / memberFrames;
+    r.baselineWaitShare = static_cast<double>(run.baselineWaiting) / memberFrames;
+    r.oursAllocs = static_cast<double>(run.oursAllocs) / frames;
+    r.baselineAllocs = static_cast<double>(run.baselineAllocs) / frames;
+    r.navAllocs = static_cast<double>(run.navAllocs) / frames;
+    OurCrowd& ours = *run.ours;
     r.plans = static_cast<int>(ours.nav.stats().plansTotal);
     float leaderZ = ours.crowd->points.front()->transform().position().z + 2.0f;
     for (std::size_t i = 0; i < ours.agents.size(); ++i) {
         glm::vec3 at = ours.agents[i]->transform().position();
         glm::vec3 point = ours.crowd->points[i % ours.crowd->points.size()]->transform().position();
-        r.meanToPoint += glm::distance(glm::vec2(at.x, at.z), glm::vec2(point.x, point.z)) / members;
+        r.meanToPoint += glm::distance(glm::vec2(at.x, at.z), glm::vec2(point.x, point.z)) / r.members;
         r.lastBehind = std::max(r.lastBehind, static_cast<double>(leaderZ - at.z));
     }
-    r.peakKiB = PeakKiB();
-    return r;
+}
+
+// Every size runs in the same frames, one after the other and each side in turn, so that a
+// change in the machine's load touches all of them alike.
+std::vector<SizeResult> MeasureAll(const std::shared_ptr<const engine::NavMeshData>& mesh,
+                                   const std::vector<int>& sizes, int warmup, int frames) {
+    std::vector<Run> runs(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        long before = ResidentKiB();
+        runs[i].r.members = sizes[i];
+        runs[i].ours = std::make_unique<OurCrowd>(mesh, sizes[i]);
+        runs[i].baseline = std::make_unique<BaselineCrowd>(*mesh, sizes[i]);
+        runs[i].r.peakKiB = ResidentKiB() - before;
+    }
+    for (int frame = 0; frame < warmup + frames; ++frame) {
+        for (Run& run : runs) {
+            StepBoth(run, frame % 2 == 0, frame >= warmup);
+        }
+    }
+    std::vector<SizeResult> results;
+    for (Run& run : runs) {
+        Summarise(run, frames);
+        results.push_back(run.r);
+    }
+    // The scoped services of the worlds unwind in the reverse order of their making.
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        it->ours.reset();
+        it->baseline.reset();
+    }
+    return results;
 }
 
 double Us(double seconds) {
@@ -419,11 +465,11 @@ int main(int argc, char** argv) {
                 frames);
     std::printf("%7s | %21s | %21s | %19s | %6s | %17s | %17s | %8s\n", "members", "ours us: median p95",
                 "baseline: median p95", "us/member ours base", "ratio", "path-wait ours base",
-                "allocs/step ours base", "peak MiB");
+                "allocs/step ours base", "+MiB");
 
-    std::vector<SizeResult> results;
-    for (int members : {100, 300, 1000}) {
-        SizeResult r = Measure(built.data, members, warmup, frames);
+    std::vector<SizeResult> results = MeasureAll(built.data, {100, 300, 1000}, warmup, frames);
+    for (const SizeResult& r : results) {
+        int members = r.members;
         double oursPer = r.ours.Median() / members;
         double basePer = r.baseline.Median() / members;
         std::printf("%7d | %10.0f %10.0f | %10.0f %10.0f | %9.2f %9.2f | %6.2f | %7.2f%% %8.2f%% | %8.1f "
@@ -432,8 +478,10 @@ int main(int argc, char** argv) {
                     Us(r.baseline.P95()), Us(oursPer), Us(basePer), oursPer / basePer,
                     100.0 * r.oursWaitShare, 100.0 * r.baselineWaitShare, r.oursAllocs, r.baselineAllocs,
                     static_cast<double>(r.peakKiB) / 1024.0);
-        results.push_back(std::move(r));
     }
+    std::printf("process peak memory: %.1f MiB (the last column: resident memory that building each size's "
+                "two crowds added)\n",
+                static_cast<double>(PeakKiB()) / 1024.0);
 
     std::printf(
         "\nours, split (median us per frame): crowd manager update | agents' movement | rest of the frame\n");
