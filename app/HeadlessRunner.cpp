@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/AutoPlayer.h"
 #include "app/GameHost.h"
 #include "engine/input/Controls.h"
 
@@ -47,8 +48,16 @@ void HeadlessRunner::Frame() {
     if (StopFlag().load() || (frameLimit_ && frames_ >= *frameLimit_)) {
         throw Stop{};
     }
+    if (settings_.autoplay) {
+        settings_.autoplay->BeforeFrame();
+    }
     host_.RunFrame(frameTime_);
     ++frames_;
+    // The built-in player's last level counts once its result has reloaded the scene and the
+    // new scene has had its first frame.
+    if (settings_.autoplay && settings_.levels && settings_.autoplay->finishedLevels() >= *settings_.levels) {
+        throw Stop{};
+    }
 }
 
 void HeadlessRunner::Frames(std::int64_t count) {
@@ -207,7 +216,8 @@ HeadlessRunner::Outcome HeadlessRunner::Execute(const Script& script, const Scri
 
 HeadlessRunner::Outcome HeadlessRunner::Run(const Script* script, std::string& message) {
     if (!script && !frameLimit_) {
-        frameLimit_ = static_cast<std::uint64_t>(FramesFor(60.0));
+        double seconds = settings_.autoplay && settings_.levels ? 300.0 * *settings_.levels : 60.0;
+        frameLimit_ = static_cast<std::uint64_t>(FramesFor(seconds));
     }
     try {
         if (script) {

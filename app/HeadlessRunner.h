@@ -13,15 +13,18 @@
 
 namespace app {
 
+class AutoPlayer;
 class GameHost;
 
 // Plays a game headless: frames of a fixed length, one after another as fast as the machine
 // allows, with the finger driven by the script. Also drives the window loop's scripted runs.
 //
-// The run ends at the end of the script (or its `quit`), at the --seconds limit (default 60 s
-// when there is no script), when the stop flag is raised (SIGINT, SIGTERM), or when the
-// built-in player has finished its levels. An `until` is met by a matching event since the
-// previous `until` finished, so an event raised by the command just before it counts.
+// The run ends at the end of the script (or its `quit`), at the --seconds limit, when the stop
+// flag is raised (SIGINT, SIGTERM), or when the built-in player has finished its --levels.
+// Without a script the limit is 60 s, or 300 s of game time per level for the built-in player
+// with --levels (a level that cannot be finished must not hold the run for ever). An `until` is met by a
+// matching event since the previous `until` finished, so an event raised by the command just before it
+// counts.
 class HeadlessRunner {
 public:
     enum class Outcome {
@@ -34,6 +37,10 @@ public:
         int fps = 60;
         // Game seconds after which the run stops; none: the end of the script.
         std::optional<double> secondsLimit;
+        // The built-in player, when --autoplay; it moves the finger before every frame.
+        AutoPlayer* autoplay = nullptr;
+        // With the built-in player: stop once this many levels are finished.
+        std::optional<int> levels;
     };
 
     HeadlessRunner(GameHost& host, Settings settings);

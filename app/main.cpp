@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/HeadlessRunner.h"
@@ -87,7 +88,12 @@ int Run(const app::Options& options, const char* argv0) {
             game::Constants::SetGameLevel(*options.level);
         }
         // The runner listens from the first load on, so that `until scene` sees it too.
-        app::HeadlessRunner runner(host, {options.fps, options.seconds});
+        std::optional<app::AutoPlayer> autoplayer;
+        if (options.autoplay) {
+            autoplayer.emplace(host);
+        }
+        app::HeadlessRunner runner(
+            host, {options.fps, options.seconds, autoplayer ? &*autoplayer : nullptr, options.levels});
         host.scene().LoadScene(options.scene);
         host.scene().FlushSceneLoad();
 

@@ -1,8 +1,11 @@
 #include "level/LevelComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "level/BaseEnemy.h"
 #include "level/ClimbBuildingScript.h"
+#include "level/EnemyDoor.h"
 #include "level/FollowPointsScript.h"
+#include "level/GunManScript.h"
 #include "level/HelicopterScript.h"
 #include "level/MainGameController.h"
 #include "level/MainGenerator.h"
@@ -31,6 +34,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     registry.Register<HelicopterScript>("HelicopterScript");
     registry.Register<FollowPointsScript>("FollowPointsScript");
     registry.Register<NavMeshUpdateOnEnable>("NavMeshUpdateOnEnable");
+    registry.Register<BaseEnemy>("BaseEnemy");
+    registry.Register<EnemyDoor>("EnemyDoor");
+    registry.Register<GunManScript>("GunManScript");
 }
 
 } // namespace game

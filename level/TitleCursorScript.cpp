@@ -66,10 +66,13 @@ void TitleCursorScript::ChangeCountText(std::int32_t count, bool animate) {
 void TitleCursorScript::ReduceCountText(std::int32_t /*value*/) {
     zCount = SaturatingSubtract(zCount, 1);
     SetText();
-    if (zCount > 0) {
+    ZombiesControl* control = zombiesControl.Get();
+    // The count shows the head count after a gate, which still counts the dead; the crowd has
+    // run out when the count reaches 0 or when no member is left alive.
+    bool crowdLeft = !control || control->LiveMemberCount() > 0;
+    if (zCount > 0 && crowdLeft) {
         return;
     }
-    ZombiesControl* control = zombiesControl.Get();
     MyCharacterController* character = control ? control->myCharacter.Get() : nullptr;
     if (character && character->isClimbing) {
         return;

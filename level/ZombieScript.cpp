@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "feedback/HapticsManager.h"
+#include "level/BaseEnemy.h"
 #include "level/ZombiesControl.h"
 
 namespace game {
@@ -28,6 +29,35 @@ void ZombieScript::OnUpdate() {
     }
     if (engine::Animator* anim = animator.Get()) {
         anim->SetFloat("Forward", navAgent->speed / 5.0f, 0.2f, time().deltaTime);
+    }
+    AttackTick();
+}
+
+void ZombieScript::PlayAttack(BaseEnemy& obstacle) {
+    targetEnemy = &obstacle;
+    if (engine::Animator* anim = animator.Get()) {
+        anim->SetBool("IsAttack", true);
+    }
+    isAttacking = true;
+}
+
+void ZombieScript::StopAttack() {
+    if (engine::Animator* anim = animator.Get()) {
+        anim->SetBool("IsAttack", false);
+    }
+    isAttacking = false;
+}
+
+void ZombieScript::AttackTick() {
+    if (!isAttacking) {
+        return;
+    }
+    attackDeltaTime += time().deltaTime;
+    if (attackDeltaTime >= 1.0f) {
+        attackDeltaTime = 0.0f;
+        if (BaseEnemy* target = targetEnemy.Get()) {
+            target->ReduceHeath(1);
+        }
     }
 }
 

@@ -29,6 +29,11 @@ public:
 
     static void Describe(engine::FieldTable& table);
 
+    // Starts hitting `obstacle`: once 0.5 s after the first attack began, then every second.
+    void PlayAttack(BaseEnemy& obstacle);
+    // Stops hitting; the target and the timer keep their values.
+    void StopAttack();
+
     // The member dies: it leaves the crowd (the label drops by one), blood plays, a light pulse,
     // and its object is destroyed. A second death in the same frame does nothing.
     void DestroySelf();
@@ -39,6 +44,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    void AttackTick();
+
     bool dead_ = false;
 };
 

@@ -169,6 +169,9 @@ void ZombiesControl::PlaceLeader(const engine::GameObject& point, bool withRotat
     if (!leader) {
         return;
     }
+    // A quick climb places the leader while its walk to the building's foot is still running;
+    // that walk must not carry it back off the roof.
+    scene().tweens().KillTweensOf(*leader);
     if (withRotation) {
         leader->transform().SetPositionAndRotation(point.transform().position(),
                                                    point.transform().rotation());

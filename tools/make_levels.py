@@ -149,43 +149,122 @@ def gate_template():
     })
 
 
-# The five levels: length, gate rows (z of each pair of gate points), gate values, bystanders.
+# The five levels: gate rows (z of each pair of gate points), gate values, bystanders, gunmen
+# (side, z), doors (z, hits), the building's front (z) and its rungs (one per unit of height).
 LEVELS = {
-    1: {"length": 70, "rows": [14, 30, 46],
+    1: {"building": 78, "rows": [14, 30, 46], "rungs": 5,
         "values": [("Add", 5), ("Minus", 2), ("Multi", 2), ("Add", 3), ("Add", 4), ("Divide", 2)],
-        "people": [(-2.5, 22), (2.5, 24), (0, 38), (-1, 54), (1.5, 56)]},
-    2: {"length": 85, "rows": [14, 30, 46, 62],
+        "people": [(-2.5, 22), (2.5, 24), (0, 38), (-1, 60), (1.5, 70)],
+        "gunmen": [(-1, 55), (1, 55)], "doors": [(64, 12)]},
+    2: {"building": 96, "rows": [14, 30, 46, 62], "rungs": 6,
         "values": [("Add", 4), ("Divide", 2), ("Multi", 2), ("Minus", 3), ("Add", 6), ("Add", 2), ("Multi", 3),
                    ("Minus", 4)],
-        "people": [(-2, 21), (2, 23), (-3, 37), (3, 39), (0, 53), (-1.5, 70)]},
-    3: {"length": 100, "rows": [14, 30, 46, 62, 78],
+        "people": [(-2, 21), (2, 23), (-3, 37), (3, 39), (0, 53), (-1.5, 80)],
+        "gunmen": [(-1, 40), (1, 40), (1, 76)], "doors": [(68, 18)]},
+    3: {"building": 112, "rows": [14, 30, 46, 62, 78], "rungs": 7,
         "values": [("Add", 5), ("Minus", 3), ("Multi", 2), ("Divide", 2), ("Add", 8), ("Add", 3), ("Multi", 2),
                    ("Minus", 5), ("Add", 6), ("Divide", 3)],
-        "people": [(-2, 21), (2, 22), (-3, 38), (2.5, 54), (0, 55), (-1.5, 70), (1.5, 86)]},
-    4: {"length": 115, "rows": [14, 30, 46, 62, 78, 94],
+        "people": [(-2, 21), (2, 22), (-3, 40), (2.5, 54), (0, 57), (-1.5, 86), (1.5, 100)],
+        "gunmen": [(-1, 36), (1, 36), (-1, 70), (1, 70)], "doors": [(52, 10), (92, 25)]},
+    4: {"building": 128, "rows": [14, 30, 46, 62, 78, 94], "rungs": 8,
         "values": [("Add", 4), ("Divide", 2), ("Multi", 3), ("Minus", 4), ("Add", 5), ("Minus", 6), ("Multi", 2),
                    ("Divide", 2), ("Add", 10), ("Minus", 5), ("Add", 6), ("Add", 2)],
-        "people": [(-2, 21), (2, 22), (0, 38), (-2.5, 54), (2.5, 70), (-1, 86), (1, 102)]},
-    5: {"length": 130, "rows": [14, 30, 46, 62, 78, 94, 110],
+        "people": [(-2, 21), (2, 22), (0, 40), (-2.5, 54), (2.5, 74), (-1, 86), (1, 114)],
+        "gunmen": [(-1, 38), (1, 38), (-1, 70), (1, 70), (1, 100)], "doors": [(56, 15), (108, 35)]},
+    5: {"building": 144, "rows": [14, 30, 46, 62, 78, 94, 110], "rungs": 10,
         "values": [("Add", 5), ("Minus", 5), ("Multi", 2), ("Divide", 3), ("Add", 6), ("Minus", 4), ("Multi", 3),
                    ("Divide", 2), ("Add", 8), ("Minus", 8), ("Multi", 2), ("Add", 4), ("Add", 10), ("Divide", 2)],
-        "people": [(-2, 21), (2, 22), (-3, 38), (3, 39), (0, 54), (-1.5, 70), (1.5, 86), (0, 102), (-2, 118)]},
+        "people": [(-2, 21), (2, 22), (-3, 40), (3, 41), (0, 54), (-1.5, 74), (1.5, 90), (0, 104), (-2, 118)],
+        "gunmen": [(-1, 38), (1, 38), (-1, 70), (1, 70), (-1, 100), (1, 100)],
+        "doors": [(50, 10), (86, 30), (124, 50)]},
 }
+
+GUNMAN_COLOR = [0.75, 0.2, 0.2, 1]
+DOOR_COLOR = [0.55, 0.35, 0.2, 1]
+BUILDING_COLOR = [0.7, 0.66, 0.6, 1]
+
+
+def gunman(index, side, z, map_name):
+    # Beside the track, outside its wall, facing across it and a little back toward the crowd.
+    x = side * (TRACK_WIDTH / 2 + 1.0)
+    yaw = -110 if side > 0 else 110
+    base = "%s/Gunmen/Gunman%d" % (map_name, index)
+    return {"name": "Gunman%d" % index, "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
+        {"type": "GunManScript", "fireFx": base + "/Flash", "alertMark": base + "/Alert"},
+        {"type": "Animator"},
+        {"type": "MeshRenderer", "mesh": "Character", "color": GUNMAN_COLOR}],
+        "children": [
+            {"name": "Flash", "active": False, "position": [0, 1.2, 0.6], "scale": 0.35,
+             "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": [1, 0.85, 0.2, 1]}]},
+            {"name": "Alert", "active": False, "position": [0, 2.6, 0],
+             "components": [{"type": "TextMesh", "text": "!", "characterSize": 1.2, "color": [1, 0.2, 0.1, 1]}]},
+        ]}
+
+
+def door(index, z, hits, map_name):
+    return {"name": "Door%d" % index, "position": [0, 0, z], "components": [
+        {"type": "EnemyDoor", "healthCount": hits, "textMesh": "%s/Doors/Door%d/Label" % (map_name, index)},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, -0.6], "size": [TRACK_WIDTH, 3, 3.4]}],
+        "children": [
+            {"name": "Body", "position": [0, 1.5, 0], "scale": [TRACK_WIDTH, 3, 0.6], "components": [
+                {"type": "BoxCollider"}, {"type": "MeshRenderer", "mesh": "Box", "color": DOOR_COLOR}]},
+            {"name": "Label", "position": [0, 3.6, -0.4], "components": [
+                {"type": "TextMesh", "text": str(hits), "characterSize": 1.4, "color": [1, 1, 1, 1]}]},
+        ]}
+
+
+def building(front, rungs, map_name):
+    """The building at the end: a ladder of rungs up its face, landing spots and the finish on
+    the roof, the lead character's places at its foot and on its roof."""
+    height = float(rungs)
+    depth = 9.0
+    rung_points = [{"name": "Rung%d" % k, "position": [0, r(0.15 + k * height / rungs), -0.35]}
+                   for k in range(rungs)]
+    landings = []
+    for i, (x, dz) in enumerate([(-2.5, 1.4), (-1.2, 1.0), (0, 1.6), (1.2, 1.0), (2.5, 1.4), (-1.8, 2.4),
+                                 (1.8, 2.4), (0, 2.8)]):
+        landings.append({"name": "Landing%d" % i, "position": [x, height + 0.05, dz]})
+    return {"name": "Building", "position": [0, 0, front], "components": [
+        {"type": "ClimbBuildingScript",
+         "positions": ["%s/Building/Rungs/Rung%d" % (map_name, k) for k in range(rungs)],
+         "endPoints": ["%s/Building/Landings/Landing%d" % (map_name, i) for i in range(len(landings))],
+         "startPoint": map_name + "/Building/StartPoint", "endPoint": map_name + "/Building/EndPoint",
+         "topPlane": map_name + "/Building/TopPlane"}],
+        "children": [
+            {"name": "Body", "position": [0, (height - 0.2) / 2, depth / 2], "scale": [TRACK_WIDTH, height - 0.2, depth],
+             "components": [{"type": "BoxCollider"},
+                            {"type": "MeshRenderer", "mesh": "Box", "color": BUILDING_COLOR}]},
+            {"name": "Face", "layer": "Climber", "position": [0, height / 2, -0.05], "scale": [TRACK_WIDTH, height, 0.1],
+             "components": [{"type": "BoxCollider"}]},
+            {"name": "TopPlane", "position": [0, height - 0.1, depth / 2], "scale": [TRACK_WIDTH, 0.2, depth],
+             "components": [{"type": "BoxCollider"},
+                            {"type": "MeshRenderer", "mesh": "Box", "color": [0.5, 0.5, 0.52, 1]}]},
+            {"name": "Rungs", "children": rung_points},
+            {"name": "Landings", "children": landings},
+            {"name": "StartPoint", "position": [0, 0, -1.0]},
+            {"name": "EndPoint", "position": [0, height, 0.8]},
+            {"name": "Finish", "tag": "Finish", "position": [0, height + 1.5, 3.6], "scale": [TRACK_WIDTH, 3, 1.2],
+             "components": [{"type": "BoxCollider", "isTrigger": True},
+                            {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.3]}]},
+        ]}
 
 
 def level_map(number, spec):
     name = "Map_%d" % number
-    length = spec["length"]
+    front = spec["building"]
     half = TRACK_WIDTH / 2
     start = -12.0
-    ground = [box("Track", (0, -0.5, (start + length) / 2), (TRACK_WIDTH, 1, length - start), GROUND_COLOR)]
+    ground = [box("Track", (0, -0.5, (start + front) / 2), (TRACK_WIDTH, 1, front - start), GROUND_COLOR)]
     walls = [
-        box("WallLeft", (-half - 0.25, 0.5, (start + length) / 2), (0.5, 1, length - start), WALL_COLOR,
+        box("WallLeft", (-half - 0.25, 0.5, (start + front) / 2), (0.5, 1, front - start), WALL_COLOR,
             layer="Ignore Raycast"),
-        box("WallRight", (half + 0.25, 0.5, (start + length) / 2), (0.5, 1, length - start), WALL_COLOR,
+        box("WallRight", (half + 0.25, 0.5, (start + front) / 2), (0.5, 1, front - start), WALL_COLOR,
             layer="Ignore Raycast"),
         box("WallBack", (0, 0.5, start - 0.25), (TRACK_WIDTH + 1, 1, 0.5), WALL_COLOR, layer="Ignore Raycast"),
-        box("WallFront", (0, 0.5, length + 0.25), (TRACK_WIDTH + 1, 1, 0.5), WALL_COLOR, layer="Ignore Raycast"),
+        box("SideLeft", (-half - 2.0, -0.5, (start + front) / 2), (3, 1, front - start), [0.3, 0.45, 0.3, 1],
+            layer="Ignore Raycast"),
+        box("SideRight", (half + 2.0, -0.5, (start + front) / 2), (3, 1, front - start), [0.3, 0.45, 0.3, 1],
+            layer="Ignore Raycast"),
     ]
     gate_points = []
     for z in spec["rows"]:
@@ -196,10 +275,9 @@ def level_map(number, spec):
         people.append({"name": "Person%d" % i, "tag": "People", "position": [x, 0, z], "components": [
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.9, 0], "radius": 0.6},
             {"type": "MeshRenderer", "mesh": "Character", "color": PERSON_COLOR}]})
-    finish = {"name": "Finish", "tag": "Finish", "position": [0, 1.5, length - 4], "scale": [TRACK_WIDTH, 3, 1],
-              "components": [{"type": "BoxCollider", "isTrigger": True},
-                             {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.35]}]}
-    write("Map/%s.json" % name, {
+    gunmen = [gunman(i, side, z, name) for i, (side, z) in enumerate(spec["gunmen"])]
+    doors = [door(i, z, hits, name) for i, (z, hits) in enumerate(spec["doors"])]
+    document = {
         "name": name,
         "components": [{"type": "NavMeshUpdateOnEnable", "m_NavMeshData": name + "/Ground"}],
         "children": [
@@ -209,9 +287,12 @@ def level_map(number, spec):
             {"name": "Gates", "components": [
                 {"type": "MapScript", "zonePoints": name + "/GatePoints", "zoneParent": name + "/Gates"}]},
             {"name": "People", "children": people},
-            finish,
+            {"name": "Gunmen", "children": gunmen},
+            {"name": "Doors", "children": doors},
+            building(front, spec["rungs"], name),
         ],
-    })
+    }
+    write("Map/%s.json" % name, document)
     write("Mapdata/MapData_%d.json" % number,
           {"zoneNode": [{"ChangeType": op, "number": n} for op, n in spec["values"]]})
 

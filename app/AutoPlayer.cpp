@@ -1,0 +1,289 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Controls.h"
+#include "level/ClimbBuildingScript.h"
+#include "level/EnemyDoor.h"
+#include "level/LevelScreens.h"
+#include "level/MyCharacterController.h"
+#include "level/MyPlayerControl.h"
+#include "level/ZombiesControl.h"
+#include "level/ZoneNodeScript.h"
+#include "progress/Constants.h"
+
+namespace app {
+namespace {
+// Where the bot's finger goes down, and how far it reaches from there, pixels.
+constexpr glm::vec2 kAnchor{270.0f, 250.0f};
+constexpr float kReach = 100.0f;
+// Frames the bot waits on the home screen (the offline dialog comes 0.5 s after a load).
+constexpr int kMenuFrames = 45;
+// Frames after a win or a loss without a result screen before the bot moves on by itself.
+constexpr int kResultFallbackFrames = 240;
+constexpr int kLastLevel = 5;
+
+template <class T> std::vector<T*> AllLive(engine::Scene& scene) {
+    std::vector<T*> found;
+    for (engine::Transform* root : scene.roots()) {
+        for (T* component : root->gameObject().GetComponentsInChildren<T>()) {
+            found.push_back(component);
+        }
+    }
+    return found;
+}
+
+void CollectTagged(engine::Transform& node, const char* tag, std::vector<engine::GameObject*>& out) {
+    engine::GameObject& object = node.gameObject();
+    if (!object.activeSelf() || object.IsDestroying()) {
+        return;
+    }
+    if (object.CompareTag(tag)) {
+        out.push_back(&object);
+    }
+    for (engine::Transform* child : node.children()) {
+        CollectTagged(*child, tag, out);
+    }
+}
+} // namespace
+
+void AutoPlayer::StartScene() {
+    // A finished level's screen has reloaded the scene: its pay is in.
+    if (phase_ == Phase::Result) {
+        ++finished_;
+    }
+    seenLoads_ = host_.scene().sceneLoadCount();
+    phase_ = Phase::Menu;
+    framesInPhase_ = 0;
+    fingerDown_ = false;
+    tapping_ = false;
+    host_.input().CancelAll();
+    resultWins_ = game::LevelScreens::winRequests();
+    resultLosses_ = game::LevelScreens::loseRequests();
+}
+
+bool AutoPlayer::TapButton(const std::string& name) {
+    for (const engine::Controls::Button& button : host_.controls().ButtonsOnScreen()) {
+        if (button.name == name && button.interactable) {
+            Lift();
+            glm::vec2 centre{button.rect.x + button.rect.z * 0.5f, button.rect.y + button.rect.w * 0.5f};
+            host_.input().FingerDown(0, centre);
+            tapping_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AutoPlayer::Steer(glm::vec2 direction) {
+    if (!fingerDown_) {
+        host_.input().FingerDown(0, kAnchor);
+        fingerDown_ = true;
+        finger_ = kAnchor;
+        return;
+    }
+    glm::vec2 wanted = kAnchor + direction * kReach;
+    if (glm::distance(wanted, finger_) > 0.5f) {
+        finger_ = wanted;
+        host_.input().FingerMove(0, finger_);
+    }
+}
+
+void AutoPlayer::Lift() {
+    if (fingerDown_) {
+        host_.input().FingerUp(0);
+        fingerDown_ = false;
+    }
+}
+
+void AutoPlayer::BeforeFrame() {
+    engine::Scene& scene = host_.scene();
+    if (scene.sceneLoadCount() != seenLoads_) {
+        StartScene();
+    }
+    if (tapping_) {
+        host_.input().FingerUp(0);
+        tapping_ = false;
+        return;
+    }
+    ++framesInPhase_;
+    if (game::LevelScreens::winRequests() != resultWins_ ||
+        game::LevelScreens::loseRequests() != resultLosses_) {
+        if (phase_ != Phase::Result) {
+            phase_ = Phase::Result;
+            framesInPhase_ = 0;
+            Lift();
+        }
+    }
+    switch (phase_) {
+    case Phase::Menu:
+        if (TapButton("OfflineMoneyView.closeBtn")) {
+            return;
+        }
+        if (framesInPhase_ >= kMenuFrames) {
+            TapButton("HomeView.startBtn");
+            phase_ = Phase::Run;
+            framesInPhase_ = 0;
+        }
+        return;
+    case Phase::Run:
+        Run();
+        return;
+    case Phase::Climb:
+        Climb();
+        return;
+    case Phase::Result:
+        Result();
+        return;
+    }
+}
+
+glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) const {
+    engine::Scene& scene = host_.scene();
+    // The next row of gates ahead.
+    std::vector<game::ZoneNodeScript*> ahead;
+    float rowZ = std::numeric_limits<float>::infinity();
+    for (game::ZoneNodeScript* gate : AllLive<game::ZoneNodeScript>(scene)) {
+        float z = gate->transform().position().z;
+        if (z > leader.z + 0.3f) {
+            ahead.push_back(gate);
+            rowZ = std::min(rowZ, z);
+        }
+    }
+    // A bystander on the way, before that row.
+    std::vector<engine::GameObject*> people;
+    for (engine::Transform* root : scene.roots()) {
+        CollectTagged(*root, "People", people);
+    }
+    engine::GameObject* person = nullptr;
+    float personDistance = std::numeric_limits<float>::infinity();
+    for (engine::GameObject* candidate : people) {
+        glm::vec3 p = candidate->transform().position();
+        float dz = p.z - leader.z;
+        if (dz > 0.3f && p.z < rowZ - 1.5f && dz < 9.0f && std::abs(p.x - leader.x) < dz * 0.8f + 1.0f &&
+            dz < personDistance) {
+            person = candidate;
+            personDistance = dz;
+        }
+    }
+    if (person) {
+        glm::vec3 p = person->transform().position();
+        return {p.x, p.z + 0.5f};
+    }
+    if (!ahead.empty()) {
+        // The gate of the row that brings the most members; between them when none brings any.
+        game::ZoneNodeScript* best = nullptr;
+        std::int64_t bestGain = 0;
+        std::vector<float> rowXs;
+        for (game::ZoneNodeScript* gate : ahead) {
+            if (std::abs(gate->transform().position().z - rowZ) > 1.0f) {
+                continue;
+            }
+            rowXs.push_back(gate->transform().position().x);
+            std::int64_t gain = 0;
+            if (gate->changeType == game::ZoneChangeType::Add) {
+                gain = gate->number;
+            } else if (gate->changeType == game::ZoneChangeType::Multi) {
+                gain = static_cast<std::int64_t>(count) * (gate->number - 1);
+            }
+            if (gain > bestGain) {
+                best = gate;
+                bestGain = gain;
+            }
+        }
+        if (best) {
+            return {best->transform().position().x, rowZ + 1.5f};
+        }
+        // Keep clear of every gate of the row: the middle between the outermost two.
+        float gapX = 0.0f;
+        if (rowXs.size() == 1) {
+            gapX = rowXs[0] > 0.0f ? rowXs[0] - 3.2f : rowXs[0] + 3.2f;
+        } else if (!rowXs.empty()) {
+            auto [low, high] = std::minmax_element(rowXs.begin(), rowXs.end());
+            gapX = (*low + *high) * 0.5f;
+        }
+        return {gapX, rowZ + 1.5f};
+    }
+    // No gate left: through the doors to the building's foot.
+    for (game::EnemyDoor* door : AllLive<game::EnemyDoor>(scene)) {
+        glm::vec3 p = door->transform().position();
+        if (p.z > leader.z) {
+            return {0.0f, p.z};
+        }
+    }
+    if (auto* building = scene.FindComponent<game::ClimbBuildingScript>()) {
+        glm::vec3 p = building->transform().position();
+        return {p.x, p.z};
+    }
+    return {leader.x, leader.z + 10.0f};
+}
+
+void AutoPlayer::Run() {
+    engine::Scene& scene = host_.scene();
+    auto* character = scene.FindComponent<game::MyCharacterController>();
+    auto* player = scene.FindComponent<game::MyPlayerControl>();
+    if (!character || !player) {
+        return;
+    }
+    if (character->isClimbing) {
+        phase_ = Phase::Climb;
+        framesInPhase_ = 0;
+        return;
+    }
+    if (character->isInClimberPosition) {
+        // An upward drag of more than 10 pixels starts the climb; it must move to count.
+        climbWave_ = climbWave_ > 0.5f ? 0.0f : 1.0f;
+        Steer({0.0f, 0.8f + 0.2f * climbWave_});
+        return;
+    }
+    glm::vec3 leader = player->transform().position();
+    glm::vec2 target = Target(leader, player->zombieCount);
+    glm::vec2 toward = target - glm::vec2(leader.x, leader.z);
+    float length = glm::length(toward);
+    Steer(length > 1e-3f ? toward / length : glm::vec2(0.0f, 1.0f));
+}
+
+void AutoPlayer::Climb() {
+    auto* crowd = host_.scene().FindComponent<game::ZombiesControl>();
+    if (crowd && crowd->isAllOnTop) {
+        Lift();
+        return;
+    }
+    if (!fingerDown_) {
+        host_.input().FingerDown(0, kAnchor);
+        fingerDown_ = true;
+        finger_ = kAnchor;
+        return;
+    }
+    // Keep the finger moving every frame, always above where it went down: each such frame is
+    // an upward step of the climb.
+    climbWave_ = climbWave_ > 0.5f ? 0.0f : 1.0f;
+    finger_ = kAnchor + glm::vec2(0.0f, 40.0f + 20.0f * climbWave_);
+    host_.input().FingerMove(0, finger_);
+}
+
+void AutoPlayer::Result() {
+    Lift();
+    if (TapButton("WinView.nextLevelBtn") || TapButton("LoseView.tryAgainBtn")) {
+        return;
+    }
+    if (framesInPhase_ < kResultFallbackFrames) {
+        return;
+    }
+    // No result screen to tap (the level run alone): move on as its button would.
+    if (game::LevelScreens::winRequests() != resultWins_) {
+        game::Constants::AddGameLevel();
+        if (game::Constants::GetGameLevel() > kLastLevel) {
+            game::Constants::SetGameLevel(1);
+        }
+    }
+    host_.scene().LoadScene("MyGame");
+    framesInPhase_ = -1000000;
+}
+
+} // namespace app

@@ -1,0 +1,170 @@
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
+#include "level/ClimbBuildingScript.h"
+#include "tests/level/LevelHarness.h"
+
+namespace game::testing {
+namespace {
+
+// Level 1's building has 5 rungs and stands at z = 78 with its roof at y = 5.
+class ClimbTest : public ::testing::Test {
+protected:
+    explicit ClimbTest(int members = 8) : level(1, members) {}
+
+    void SetUp() override {
+        level.Frames(2);
+        building = level.scene().FindComponent<ClimbBuildingScript>();
+        ASSERT_NE(building, nullptr);
+        ASSERT_EQ(building->maxClimbCount, 5);
+        // No hazards on the way: the crowd is taken to the building's foot with the leader.
+        for (const char* hazard : {"Gunmen", "Doors"}) {
+            level.crowd()
+                .zombieParent->scene()
+                .Find(std::string("MainContainer/Map_1/") + hazard)
+                ->SetActive(false);
+        }
+        glm::vec3 foot = building->startPoint->transform().position();
+        level.player().transform().SetPosition(foot);
+        for (const auto& member : level.crowd().zombieList) {
+            member->transform().SetPosition(foot - glm::vec3(0, 0, 3));
+        }
+        level.Frames(3);
+        ASSERT_TRUE(level.character().isInClimberPosition);
+        level.Drag({270, 300}, {0, 30}, 0.0f);
+        ASSERT_TRUE(level.character().isClimbing);
+        level.Lift();
+    }
+
+    void Step() { level.crowd().AddClimber(*building); }
+    glm::vec3 Leader() { return level.player().transform().position(); }
+
+    LevelHarness level;
+    ClimbBuildingScript* building = nullptr;
+};
+
+TEST_F(ClimbTest, FiveRungsAndEightMembersStepByStep) {
+    ZombiesControl& crowd = level.crowd();
+    ASSERT_EQ(crowd.zombieList.size(), 8u);
+    const int labelAfter[] = {7, 6, 5, 4, 3, 3, 3, 3, 3};
+    for (int step = 1; step <= 9; ++step) {
+        SCOPED_TRACE(step);
+        level.lines.clear();
+        Step();
+        EXPECT_EQ(level.label().zCount, labelAfter[step - 1]);
+        if (step <= 5) {
+            EXPECT_EQ(level.lines, (std::vector<std::string>{"climberCount :" + std::to_string(step - 1)}));
+            ZombieScript* member = crowd.zombieList[static_cast<std::size_t>(step - 1)].Get();
+            EXPECT_FALSE(member->agent->enabled());
+            EXPECT_TRUE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+            EXPECT_LT(Leader().y, 1.0f);
+        } else if (step <= 8) {
+            EXPECT_NEAR(Leader().y, 5.0f, 0.01f) << "the leader is on the roof from step 6 on";
+            ZombieScript* member = crowd.zombieList[static_cast<std::size_t>(step - 1)].Get();
+            EXPECT_FALSE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+        }
+        level.Frames(3);
+    }
+    EXPECT_TRUE(crowd.isAllOnTop);
+    EXPECT_EQ(level.label().followIndex, 5);
+    EXPECT_EQ(crowd.climberCount, 7);
+}
+
+TEST_F(ClimbTest, TheRoofWalkTakesOnlyMembersOnTheRoofAndCarriesTheLeaderIntoTheFinish) {
+    for (int step = 0; step < 8; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    level.Seconds(1.0f); // the last members land on the roof
+    // One roof member is knocked off the roof: it must not walk.
+    ZombieScript* fallen = level.crowd().zombieList[7].Get();
+    fallen->transform().SetPosition({3, 0.5f, 70});
+    fallen->gameObject().GetComponent<engine::Rigidbody>()->SetKinematic(true);
+    float fallenZ = fallen->transform().position().z;
+    glm::vec3 roofMember = level.crowd().zombieList[5]->transform().position();
+    float leaderZ = Leader().z;
+    Step(); // orders the walk
+    level.Seconds(1.5f);
+    EXPECT_NEAR(level.crowd().zombieList[5]->transform().position().z, roofMember.z + 3.5f, 0.3f);
+    EXPECT_NEAR(fallen->transform().position().z, fallenZ, 0.01f);
+    EXPECT_NEAR(Leader().z, leaderZ + 2.5f, 0.01f);
+    level.Seconds(3.0f);
+    EXPECT_EQ(LevelScreens::winRequests(), 1);
+}
+
+TEST_F(ClimbTest, DraggingDownWithinAFifthOfASecondCancelsTheWalk) {
+    for (int step = 0; step < 9; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    ASSERT_TRUE(level.crowd().isAllOnTop);
+    float leaderZ = Leader().z;
+    level.crowd().ReduceClimber(*building, nullptr);
+    level.Seconds(1.5f);
+    EXPECT_FALSE(level.crowd().isAllOnTop);
+    EXPECT_LT(Leader().z, leaderZ) << "the leader went back to the foot instead of walking on";
+    EXPECT_EQ(LevelScreens::winRequests(), 0);
+}
+
+class SmallCrowdClimbTest : public ClimbTest {
+protected:
+    SmallCrowdClimbTest() : ClimbTest(5) {}
+};
+
+TEST_F(SmallCrowdClimbTest, TooFewMembersNeitherWinNorLose) {
+    for (int step = 0; step < 12; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    EXPECT_FALSE(level.crowd().isAllOnTop);
+    EXPECT_EQ(level.crowd().climberCount, 4);
+    level.Seconds(4.0f);
+    EXPECT_EQ(LevelScreens::winRequests(), 0);
+    EXPECT_EQ(LevelScreens::loseRequests(), 0);
+}
+
+TEST_F(SmallCrowdClimbTest, DownStepsBringMembersBackAndTheLastReturnsToTheGround) {
+    for (int step = 0; step < 3; ++step) {
+        Step();
+    }
+    level.Frames(30);
+    level.lines.clear();
+    // The formation has fewer points than the ladder's members: sampling wraps around them.
+    level.crowd().pointList.resize(2);
+    bool calledBack = false;
+    for (int step = 0; step < 4; ++step) {
+        level.crowd().ReduceClimber(*building, [&] { calledBack = true; });
+        level.Frames(40);
+    }
+    EXPECT_EQ(level.lines.front(), "ReduceClimber : 2");
+    EXPECT_TRUE(calledBack);
+    EXPECT_EQ(level.crowd().climberCount, -1);
+    // The three that were up walk again, on the ground areas.
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(level.crowd().zombieList[i]->agent->enabled());
+        EXPECT_EQ(level.crowd().zombieList[i]->agent->areaMask, 7);
+    }
+    EXPECT_EQ(level.label().zCount, 5);
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(LevelOutcomeTest, APlayerWhoSkipsTheGoodGatesLosesTheCrowdToTheGunmen) {
+    LevelHarness level(1, 1);
+    level.Frames(2);
+    // Straight down the middle: between every pair of gates, past the gunmen.
+    level.Drag({270, 300}, {0, 100}, 0.1f);
+    for (int frame = 0; frame < 60 * 20 && LevelScreens::loseRequests() == 0; ++frame) {
+        level.Frames(1);
+    }
+    EXPECT_EQ(LevelScreens::loseRequests(), 1);
+    EXPECT_EQ(level.crowd().LiveMemberCount(), 0u);
+    EXPECT_EQ(LevelScreens::winRequests(), 0);
+}
+
+} // namespace
+} // namespace game::testing
