@@ -29,7 +29,6 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
-#include "bench/CrowdStandIn.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -38,6 +37,11 @@
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/TextMesh.h"
+#include "level/MyCharacterController.h"
+#include "level/TitleCursorScript.h"
+#include "level/ZombieScript.h"
+#include "level/ZombiesControl.h"
 #include "engine/nav/NavMeshBuildInput.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavigationSystem.h"
@@ -148,6 +152,17 @@ protected:
     }
 };
 
+// Notes the clock in its update; a second one, pointed at the first, gives the time between.
+class UpdateClock : public engine::Component {
+public:
+    UpdateClock* start = nullptr;
+    Clock::time_point at;
+    double Seconds() const { return start ? std::chrono::duration<double>(at - start->at).count() : 0.0; }
+
+protected:
+    void OnUpdate() override { at = Clock::now(); }
+};
+
 // Notes the clock and the allocation count when the frame motion reaches it: one before the
 // navigation system and one after give the agents' movement alone.
 class Probe final : public engine::SceneSystem {
@@ -177,7 +192,8 @@ struct OurCrowd {
     Probe afterNav;
     engine::AnimationSystem animation;
     engine::Scene scene;
-    crowdbench::Crowd* crowd = nullptr;
+    game::ZombiesControl* crowd = nullptr;
+    UpdateClock* managerClock = nullptr;
     std::vector<engine::NavMeshAgent*> agents;
 
     OurCrowd(const std::shared_ptr<const engine::NavMeshData>& mesh, int members) {
@@ -206,16 +222,32 @@ struct OurCrowd {
         driver->formation = &formation;
         driver->camera = &camera;
 
-        engine::GameObject& manager = scene.CreateObject("ZombiesControl");
-        crowd = manager.AddComponent<crowdbench::Crowd>();
         for (int i = 0; i < kFormationSide * kFormationSide; ++i) {
             engine::GameObject& point = scene.CreateObject("Point", &formation.transform());
             float x = (static_cast<float>(i % kFormationSide) - 4.5f) * kFormationSpacing;
             float z = -2.0f - static_cast<float>(i / kFormationSide) * kFormationSpacing;
             point.transform().SetLocalPosition({x, 0.0f, z});
-            crowd->points.emplace_back(&point);
         }
+        // The game's own crowd: its manager, members and count label, with the lead character's
+        // controller giving the move direction (the driver carries the leader itself).
+        auto* character = leader.AddComponent<game::MyCharacterController>();
+        character->speed = 0.0f;
+        character->SetMoveDirection({0.0f, 0.0f, 1.0f});
+        engine::GameObject& manager = scene.CreateObject("ZombiesControl");
         engine::GameObject& container = scene.CreateObject("Zombies");
+        engine::GameObject& label = scene.CreateObject("Label");
+        engine::GameObject& text = scene.CreateObject("Text", &scene.CreateObject("Body", &label.transform()).transform());
+        auto* textMesh = text.AddComponent<engine::TextMesh>();
+        manager.SetActive(false);
+        // The manager's own update, timed by a clock on each side of it (updates run in the
+        // order the components were made).
+        auto* before = manager.AddComponent<UpdateClock>();
+        crowd = manager.AddComponent<game::ZombiesControl>();
+        managerClock = manager.AddComponent<UpdateClock>();
+        managerClock->start = before;
+        crowd->points = &formation;
+        crowd->zombieParent = &container;
+        crowd->myCharacter = character;
         for (int i = 0; i < members; ++i) {
             engine::GameObject& member = scene.CreateObject("Zombie", &container.transform());
             member.transform().SetPosition(MemberStart(i));
@@ -225,11 +257,16 @@ struct OurCrowd {
             agent->angularSpeed = 720.0f;
             agent->speed = 5.0f;
             member.AddComponent<engine::Animator>();
-            crowd->members.emplace_back(member.AddComponent<crowdbench::Member>());
+            member.AddComponent<game::ZombieScript>()->zombiesControl = crowd;
             agents.push_back(agent);
         }
-        engine::GameObject& label = scene.CreateObject("Label");
-        label.AddComponent<crowdbench::Label>()->crowd = &container;
+        auto* counter = label.AddComponent<game::TitleCursorScript>();
+        counter->zombiesParent = &container;
+        counter->textMesh = textMesh;
+        counter->zombiesControl = crowd;
+        crowd->titleCursorScript = counter;
+        counter->ChangeCountText(members, false);
+        manager.SetActive(true);
         physics.SyncTransforms();
     }
 
@@ -372,7 +409,7 @@ void StepBoth(Run& run, bool oursFirst, bool measured) {
             OurCrowd& ours = *run.ours;
             run.r.ours.seconds.push_back(Seconds(started, ended));
             run.r.navOnly.seconds.push_back(Seconds(ours.beforeNav.at, ours.afterNav.at));
-            run.r.manager.seconds.push_back(ours.crowd->lastSeconds);
+            run.r.manager.seconds.push_back(ours.managerClock->Seconds());
             run.oursAllocs += allocs;
             run.navAllocs += ours.afterNav.allocations - ours.beforeNav.allocations;
             run.oursWaiting += static_cast<std::uint64_t>(ours.nav.stats().pending);
@@ -394,10 +431,10 @@ void Summarise(Run& run, int frames) {
     r.navAllocs = static_cast<double>(run.navAllocs) / frames;
     OurCrowd& ours = *run.ours;
     r.plans = static_cast<int>(ours.nav.stats().plansTotal);
-    float leaderZ = ours.crowd->points.front()->transform().position().z + 2.0f;
+    float leaderZ = ours.crowd->pointList.front()->transform().position().z + 2.0f;
     for (std::size_t i = 0; i < ours.agents.size(); ++i) {
         glm::vec3 at = ours.agents[i]->transform().position();
-        glm::vec3 point = ours.crowd->points[i % ours.crowd->points.size()]->transform().position();
+        glm::vec3 point = ours.crowd->pointList[i % ours.crowd->pointList.size()]->transform().position();
         r.meanToPoint += glm::distance(glm::vec2(at.x, at.z), glm::vec2(point.x, point.z)) / r.members;
         r.lastBehind = std::max(r.lastBehind, static_cast<double>(leaderZ - at.z));
     }

@@ -11,6 +11,14 @@ namespace engine {
 namespace {
 using json = nlohmann::json;
 
+// "/i", a JSON pointer step. Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on
+// the prepending form "/" + std::to_string(i).
+std::string Slash(std::size_t index) {
+    std::string step = "/";
+    step += std::to_string(index);
+    return step;
+}
+
 float Number(const json& j, FieldContext& ctx, const std::string& sub) {
     if (!j.is_number()) {
         if (sub.empty()) {
@@ -31,7 +39,7 @@ template <int N> glm::vec<N, float> Vector(const json& j, FieldContext& ctx) {
     }
     glm::vec<N, float> v;
     for (int i = 0; i < N; ++i) {
-        v[i] = Number(j[static_cast<std::size_t>(i)], ctx, "/" + std::to_string(i));
+        v[i] = Number(j[static_cast<std::size_t>(i)], ctx, Slash(i));
     }
     return v;
 }
@@ -132,7 +140,7 @@ glm::vec4 FieldTable::ReadColor(const json& j, FieldContext& ctx) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         glm::vec4 color(1.0f);
         for (std::size_t i = 0; i < j.size(); ++i) {
-            color[static_cast<int>(i)] = Number(j[i], ctx, "/" + std::to_string(i));
+            color[static_cast<int>(i)] = Number(j[i], ctx, Slash(i));
         }
         return color;
     }
@@ -151,12 +159,12 @@ std::vector<std::int32_t> FieldTable::ReadIntList(const json& j, FieldContext& c
     std::vector<std::int32_t> values;
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number_integer()) {
-            ctx.FailAt("/" + std::to_string(i), "expected an integer");
+            ctx.FailAt(Slash(i), "expected an integer");
         }
         auto value = j[i].get<std::int64_t>();
         if (value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max()) {
-            ctx.FailAt("/" + std::to_string(i), "integer out of the 32-bit range");
+            ctx.FailAt(Slash(i), "integer out of the 32-bit range");
         }
         values.push_back(static_cast<std::int32_t>(value));
     }
@@ -169,7 +177,7 @@ std::vector<float> FieldTable::ReadFloatList(const json& j, FieldContext& ctx) {
     }
     std::vector<float> values;
     for (std::size_t i = 0; i < j.size(); ++i) {
-        values.push_back(Number(j[i], ctx, "/" + std::to_string(i)));
+        values.push_back(Number(j[i], ctx, Slash(i)));
     }
     return values;
 }
@@ -181,7 +189,7 @@ std::vector<std::string> FieldTable::ReadStringList(const json& j, FieldContext&
     std::vector<std::string> values;
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_string()) {
-            ctx.FailAt("/" + std::to_string(i), "expected a string");
+            ctx.FailAt(Slash(i), "expected a string");
         }
         values.push_back(j[i].get<std::string>());
     }
@@ -196,11 +204,11 @@ std::vector<glm::vec3> FieldTable::ReadVec3List(const json& j, FieldContext& ctx
     for (std::size_t i = 0; i < j.size(); ++i) {
         const json& entry = j[i];
         if (!entry.is_array() || entry.size() != 3) {
-            ctx.FailAt("/" + std::to_string(i), "expected an array of 3 numbers");
+            ctx.FailAt(Slash(i), "expected an array of 3 numbers");
         }
         glm::vec3 v;
         for (std::size_t k = 0; k < 3; ++k) {
-            v[static_cast<int>(k)] = Number(entry[k], ctx, "/" + std::to_string(i) + "/" + std::to_string(k));
+            v[static_cast<int>(k)] = Number(entry[k], ctx, Slash(i) + Slash(k));
         }
         values.push_back(v);
     }
@@ -224,7 +232,7 @@ std::vector<std::string> FieldTable::ReadPathList(const json& j, FieldContext& c
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_string() && !j[i].is_null()) {
-            ctx.FailAt("/" + std::to_string(i), "expected an object path (a string) or null");
+            ctx.FailAt(Slash(i), "expected an object path (a string) or null");
         }
         paths.push_back(j[i].is_null() ? std::string() : j[i].get<std::string>());
     }
