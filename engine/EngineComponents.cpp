@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/nav/NavigationComponents.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -15,6 +16,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<TextMesh>("TextMesh");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<Animator>("Animator");
+    registry.Register<ParticleSystem>("ParticleSystem");
     RegisterPhysicsComponents(registry);
     RegisterNavigationComponents(registry);
 }
