@@ -10,7 +10,7 @@ namespace engine {
 void Image::Describe(FieldTable& table) {
     table.String("sprite", &Image::sprite).Optional();
     table.Color("color", &Image::color).Optional();
-    table.Enum("type", &Image::type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}})
+    table.Enum("imageType", &Image::type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}})
         .Optional();
     table
         .Enum("fillMethod", &Image::fillMethod,

@@ -23,6 +23,7 @@ class Image : public Component {
 public:
     std::string sprite;                      ///< resource path of a PNG; empty: plain colour
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; ///< tint, RGBA [Limit: 0..1 each]
+    // In data "imageType": a component's "type" key names the component itself.
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;   ///< shown fraction of a Filled image [Limit: 0..1]
