@@ -1,5 +1,6 @@
 #include "app/GameComponents.h"
 
+#include "effects/EffectsComponents.h"
 #include "engine/EngineComponents.h"
 #include "engine/data/ComponentRegistry.h"
 #include "input/InputComponents.h"
@@ -11,6 +12,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterEngineComponents(registry);
     game::RegisterInputComponents(registry);
     game::RegisterLevelComponents(registry);
+    game::RegisterEffectsComponents(registry);
 }
 
 } // namespace app
