@@ -1,0 +1,231 @@
+#include "engine/render/SceneDrawList.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CharacterPose.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+// Alpha at or above this draws as opaque.
+constexpr float kOpaqueAlpha = 0.999f;
+// The shadow spot lies this far above the character's feet, to stay clear of the ground's depth.
+constexpr float kShadowLift = 0.03f;
+// Radius of the shadow spot of a character of size 1, world units.
+constexpr float kShadowRadius = 0.38f;
+
+class Collector {
+public:
+    Collector(SceneDrawList& list, const Camera* camera) : list_(list), camera_(camera) {}
+
+    void Walk(const Transform& t) {
+        const GameObject& object = t.gameObject();
+        if (!object.activeSelf()) {
+            return;
+        }
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) {
+                continue;
+            }
+            if (auto* renderer = dynamic_cast<const MeshRenderer*>(component.get())) {
+                AddMesh(object, *renderer);
+            } else if (auto* label = dynamic_cast<const TextMesh*>(component.get())) {
+                AddWorldText(object, *label);
+            } else if (auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
+                canvases_.push_back(canvas);
+            }
+        }
+        for (const Transform* child : t.children()) {
+            Walk(*child);
+        }
+    }
+
+    void FinishUi() {
+        std::stable_sort(canvases_.begin(), canvases_.end(),
+                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+        for (const Canvas* canvas : canvases_) {
+            WalkUi(canvas->transform(), true);
+        }
+    }
+
+private:
+    float DepthOf(const glm::vec3& world) const {
+        return camera_ ? glm::dot(world - list_.cameraPosition, list_.cameraForward) : 0.0f;
+    }
+
+    void Push(MeshShape shape, const glm::mat4& model, const glm::vec4& color) {
+        MeshDraw draw{shape, model, color, DepthOf(glm::vec3(model[3]))};
+        (color.a < kOpaqueAlpha ? list_.transparent : list_.opaque).push_back(draw);
+    }
+
+    void AddMesh(const GameObject& object, const MeshRenderer& renderer) {
+        glm::mat4 model = object.transform().localToWorldMatrix();
+        model = glm::translate(model, renderer.center);
+        model = glm::scale(model, renderer.size);
+        if (renderer.mesh != MeshShape::Character) {
+            Push(renderer.mesh, model, renderer.color);
+            return;
+        }
+        CharacterPoseInput pose;
+        if (const Animator* animator = object.GetComponent<Animator>();
+            animator && animator->isActiveAndEnabled()) {
+            pose.animated = true;
+            pose.forward = animator->GetFloat("Forward");
+            pose.normalizedTime = animator->normalizedTime();
+        }
+        for (const CharacterPart& part : CharacterPose::Parts(pose)) {
+            glm::vec4 color = renderer.color;
+            color.r = std::min(1.0f, color.r * part.shade);
+            color.g = std::min(1.0f, color.g * part.shade);
+            color.b = std::min(1.0f, color.b * part.shade);
+            Push(part.shape, model * part.local, color);
+        }
+        glm::vec3 feet = glm::vec3(model[3]);
+        float width = glm::length(glm::vec3(model[0]));
+        list_.shadows.push_back({feet + glm::vec3(0.0f, kShadowLift, 0.0f), kShadowRadius * width});
+    }
+
+    void AddWorldText(const GameObject& object, const TextMesh& label) {
+        if (label.text.empty()) {
+            return;
+        }
+        glm::vec3 position = object.transform().position();
+        float height = label.characterSize * std::abs(object.transform().lossyScale().y);
+        list_.texts.push_back({label.text, position, label.color, height, DepthOf(position)});
+    }
+
+    void WalkUi(const Transform& t, bool isCanvasRoot) {
+        const GameObject& object = t.gameObject();
+        if (!object.activeSelf()) {
+            return;
+        }
+        // A canvas inside a canvas is drawn in its own turn.
+        if (!isCanvasRoot && object.GetComponent<Canvas>() != nullptr) {
+            return;
+        }
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) {
+                continue;
+            }
+            if (auto* image = dynamic_cast<const Image*>(component.get())) {
+                AddImage(object, *image);
+            } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
+                AddUiText(object, *text);
+            }
+        }
+        for (const Transform* child : t.children()) {
+            WalkUi(*child, false);
+        }
+    }
+
+    static void Place(UiDraw& draw, const RectTransform& rect) {
+        draw.angleDegrees = rect.ScreenAngleDegrees();
+        draw.pivot = rect.ScreenPivot();
+    }
+
+    void AddImage(const GameObject& object, const Image& image) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (!rect) {
+            return;
+        }
+        UiDraw draw;
+        draw.kind = UiDraw::Kind::Image;
+        glm::vec4 full = rect->ScreenRect();
+        draw.rect = image.ScreenFillRect();
+        if (full.z > 0.0f && full.w > 0.0f) {
+            // A filled image shows the matching part of its sprite, not the whole sprite squeezed.
+            draw.uv = {(draw.rect.x - full.x) / full.z, (draw.rect.y - full.y) / full.w,
+                       (draw.rect.x + draw.rect.z - full.x) / full.z,
+                       (draw.rect.y + draw.rect.w - full.y) / full.w};
+        }
+        draw.color = image.color;
+        draw.color.a *= CanvasGroup::EffectiveAlpha(object);
+        draw.sprite = image.sprite;
+        Place(draw, *rect);
+        if (draw.rect.z > 0.0f && draw.rect.w > 0.0f && draw.color.a > 0.0f) {
+            list_.ui.push_back(std::move(draw));
+        }
+    }
+
+    void AddUiText(const GameObject& object, const Text& text) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (!rect || text.text.empty()) {
+            return;
+        }
+        UiDraw draw;
+        draw.kind = UiDraw::Kind::Text;
+        draw.rect = rect->ScreenRect();
+        draw.color = text.color;
+        draw.color.a *= CanvasGroup::EffectiveAlpha(object);
+        draw.text = text.text;
+        draw.fontPixels = text.ScreenFontSize();
+        draw.alignment = text.alignment;
+        Place(draw, *rect);
+        if (draw.fontPixels > 0.0f && draw.color.a > 0.0f) {
+            list_.ui.push_back(std::move(draw));
+        }
+    }
+
+    SceneDrawList& list_;
+    const Camera* camera_;
+    std::vector<const Canvas*> canvases_;
+};
+
+} // namespace
+
+void SceneDrawList::Clear() {
+    hasCamera = false;
+    orthographic = false;
+    view = projection = glm::mat4(1.0f);
+    clearColor = {0.1f, 0.1f, 0.12f, 1.0f};
+    opaque.clear();
+    transparent.clear();
+    shadows.clear();
+    texts.clear();
+    ui.clear();
+}
+
+void SceneDrawList::Collect(const Scene& scene) {
+    Clear();
+    const Camera* camera = Camera::main(scene);
+    if (camera) {
+        hasCamera = true;
+        view = camera->viewMatrix();
+        projection = camera->projectionMatrix();
+        const Transform& t = camera->transform();
+        cameraPosition = t.position();
+        cameraForward = t.forward();
+        cameraRight = t.right();
+        cameraUp = t.up();
+        clearColor = camera->backgroundColor;
+        orthographic = camera->orthographic;
+    }
+    Collector collector(*this, camera);
+    for (const Transform* root : scene.roots()) {
+        collector.Walk(*root);
+    }
+    collector.FinishUi();
+    auto farFirst = [](const auto& a, const auto& b) { return a.depth > b.depth; };
+    std::stable_sort(transparent.begin(), transparent.end(), farFirst);
+    std::stable_sort(texts.begin(), texts.end(), farFirst);
+    if (!camera) {
+        // Without a camera there is no view of the world, only the UI.
+        opaque.clear();
+        transparent.clear();
+        shadows.clear();
+        texts.clear();
+    }
+}
+
+} // namespace engine

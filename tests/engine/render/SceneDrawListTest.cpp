@@ -1,0 +1,203 @@
+#include "engine/render/SceneDrawList.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CharacterPose.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace {
+
+using engine::MeshShape;
+
+// A main camera at the origin looking along +Z, and helpers to add drawn objects in front of it.
+class SceneDrawListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::GameObject& eye = scene.CreateObject("Camera");
+        eye.SetTag("MainCamera");
+        camera = eye.AddComponent<engine::Camera>();
+        camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1.0f};
+    }
+
+    engine::MeshRenderer& Shape(const std::string& name, glm::vec3 at, glm::vec4 color,
+                                MeshShape shape = MeshShape::Box) {
+        engine::GameObject& object = scene.CreateObject(name);
+        object.transform().SetPosition(at);
+        auto* renderer = object.AddComponent<engine::MeshRenderer>();
+        renderer->mesh = shape;
+        renderer->color = color;
+        return *renderer;
+    }
+
+    engine::GameObject& UiElement(const std::string& name, engine::Transform& parent, glm::vec2 size) {
+        engine::GameObject& object = scene.CreateObject(name, &parent);
+        auto* rect = object.AddComponent<engine::RectTransform>();
+        rect->sizeDelta = size;
+        return object;
+    }
+
+    engine::SceneDrawList Collect() {
+        engine::SceneDrawList list;
+        list.Collect(scene);
+        return list;
+    }
+
+    engine::Scene scene;
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(SceneDrawListTest, TakesTheMainCameraViewAndSkipsWhatIsNotLive) {
+    Shape("Shown", {0, 0, 5}, {1, 0, 0, 1});
+    Shape("Hidden", {0, 0, 5}, {0, 1, 0, 1}).gameObject().SetActive(false);
+    Shape("Off", {0, 0, 5}, {0, 0, 1, 1}).SetEnabled(false);
+    engine::GameObject& parent = scene.CreateObject("Parent");
+    parent.SetActive(false);
+    scene.CreateObject("Child", &parent.transform()).AddComponent<engine::MeshRenderer>();
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_TRUE(list.hasCamera);
+    EXPECT_EQ(list.clearColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(list.view, camera->viewMatrix());
+    ASSERT_EQ(list.opaque.size(), 1u);
+    EXPECT_EQ(list.opaque[0].color, glm::vec4(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(list.opaque[0].depth, 5.0f);
+}
+
+TEST_F(SceneDrawListTest, PlacesShapesWithCentreSizeAndObjectScale) {
+    engine::MeshRenderer& box = Shape("Box", {1, 2, 3}, {1, 1, 1, 1});
+    box.center = {0, 0.5f, 0};
+    box.size = {2, 1, 1};
+    box.transform().SetLocalScale({1, 3, 1});
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.opaque.size(), 1u);
+    const glm::mat4& m = list.opaque[0].model;
+    // The unit box's corner (0.5, 0.5, 0.5) lands at position + scale * (centre + size * corner).
+    glm::vec3 corner = glm::vec3(m * glm::vec4(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_NEAR(corner.x, 1 + 1.0f, 1e-5f);
+    EXPECT_NEAR(corner.y, 2 + 3 * (0.5f + 0.5f), 1e-5f);
+    EXPECT_NEAR(corner.z, 3 + 0.5f, 1e-5f);
+}
+
+TEST_F(SceneDrawListTest, SeeThroughShapesAndLabelsComeFarToNear) {
+    Shape("Near", {0, 0, 2}, {1, 0, 0, 0.5f});
+    Shape("Far", {0, 0, 9}, {0, 1, 0, 0.5f}, MeshShape::Sphere);
+    Shape("Middle", {0, 0, 5}, {0, 0, 1, 0.5f});
+    Shape("Solid", {0, 0, 7}, {1, 1, 1, 1});
+    for (auto [name, z] : {std::pair{"A", 3.0f}, std::pair{"B", 8.0f}}) {
+        engine::GameObject& object = scene.CreateObject(name);
+        object.transform().SetPosition({0, 0, z});
+        object.AddComponent<engine::TextMesh>()->text = name;
+    }
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.transparent.size(), 3u);
+    EXPECT_FLOAT_EQ(list.transparent[0].depth, 9.0f);
+    EXPECT_EQ(list.transparent[0].shape, MeshShape::Sphere);
+    EXPECT_FLOAT_EQ(list.transparent[1].depth, 5.0f);
+    EXPECT_FLOAT_EQ(list.transparent[2].depth, 2.0f);
+    EXPECT_EQ(list.opaque.size(), 1u);
+    ASSERT_EQ(list.texts.size(), 2u);
+    EXPECT_EQ(list.texts[0].text, "B");
+    EXPECT_EQ(list.texts[1].text, "A");
+}
+
+TEST_F(SceneDrawListTest, LabelsTakeTheirObjectsScaleAndEmptyOnesAreSkipped) {
+    engine::GameObject& body = scene.CreateObject("Body");
+    body.transform().SetLocalScale(glm::vec3(1.3f));
+    engine::GameObject& label = scene.CreateObject("Text", &body.transform());
+    label.transform().SetPosition({0, 2, 4});
+    auto* text = label.AddComponent<engine::TextMesh>();
+    text->text = "÷2";
+    text->characterSize = 1.2f;
+    scene.CreateObject("Blank").AddComponent<engine::TextMesh>();
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.texts.size(), 1u);
+    EXPECT_EQ(list.texts[0].text, "÷2");
+    EXPECT_NEAR(list.texts[0].lineHeight, 1.2f * 1.3f, 1e-5f);
+    EXPECT_NEAR(list.texts[0].position.y, 2.0f, 1e-5f);
+}
+
+TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
+    engine::MeshRenderer& zombie = Shape("Zombie", {2, 0, 6}, {0.5f, 0.8f, 0.4f, 1}, MeshShape::Character);
+    auto* animator = zombie.gameObject().AddComponent<engine::Animator>();
+    animator->SetFloat("Forward", 1.0f);
+    animator->Advance(animator->cycleSeconds * 0.25f);
+
+    engine::SceneDrawList list = Collect();
+    auto parts = engine::CharacterPose::Parts({true, 1.0f, animator->normalizedTime()});
+    ASSERT_EQ(list.opaque.size(), parts.size());
+    glm::mat4 placement = zombie.transform().localToWorldMatrix();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.opaque[i].shape, parts[i].shape);
+        EXPECT_EQ(list.opaque[i].model, placement * parts[i].local);
+        EXPECT_NEAR(list.opaque[i].color.g, std::min(1.0f, 0.8f * parts[i].shade), 1e-6f);
+        EXPECT_EQ(list.opaque[i].color.a, 1.0f);
+    }
+    ASSERT_EQ(list.shadows.size(), 1u);
+    EXPECT_NEAR(list.shadows[0].position.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(list.shadows[0].position.z, 6.0f, 1e-5f);
+    EXPECT_GT(list.shadows[0].position.y, 0.0f);
+}
+
+TEST_F(SceneDrawListTest, WithoutACameraOnlyTheUiIsDrawn) {
+    camera->gameObject().SetActive(false);
+    Shape("Box", {0, 0, 5}, {1, 1, 1, 1});
+    engine::GameObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>();
+    UiElement("Panel", root.transform(), {100, 100}).AddComponent<engine::Image>();
+
+    engine::SceneDrawList list = Collect();
+    EXPECT_FALSE(list.hasCamera);
+    EXPECT_TRUE(list.opaque.empty());
+    EXPECT_EQ(list.ui.size(), 1u);
+}
+
+TEST_F(SceneDrawListTest, UiComesInCanvasOrderThenChildOrderWithGroupAlphaAndFill) {
+    engine::GameObject& top = scene.CreateObject("Top");
+    top.AddComponent<engine::Canvas>()->sortingOrder = 5;
+    engine::GameObject& bottom = scene.CreateObject("Bottom");
+    bottom.AddComponent<engine::Canvas>()->sortingOrder = -1;
+
+    engine::GameObject& over = UiElement("Over", top.transform(), {50, 50});
+    over.AddComponent<engine::Image>()->color = {1, 0, 0, 1};
+    engine::GameObject& screen = UiElement("Screen", bottom.transform(), {200, 100});
+    screen.AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    auto* bar = screen.AddComponent<engine::Image>();
+    bar->type = engine::ImageType::Filled;
+    bar->fillAmount = 0.25f;
+    bar->sprite = "Sprite/Progress/ProgressImg1";
+    engine::GameObject& caption = UiElement("Caption", screen.transform(), {200, 50});
+    auto* text = caption.AddComponent<engine::Text>();
+    text->text = "LEVEL 3";
+    UiElement("Hidden", screen.transform(), {10, 10}).AddComponent<engine::Image>()->SetEnabled(false);
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.ui.size(), 3u);
+    // The low canvas first; inside it the screen, then its child; the high canvas last.
+    EXPECT_EQ(list.ui[0].kind, engine::UiDraw::Kind::Image);
+    EXPECT_EQ(list.ui[0].sprite, "Sprite/Progress/ProgressImg1");
+    EXPECT_FLOAT_EQ(list.ui[0].color.a, 0.5f);
+    // A quarter filled from the left shows the left quarter of the sprite.
+    glm::vec4 full = screen.GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(list.ui[0].rect.z, full.z * 0.25f, 1e-3f);
+    EXPECT_NEAR(list.ui[0].uv.z, 0.25f, 1e-5f);
+    EXPECT_NEAR(list.ui[0].uv.w, 1.0f, 1e-5f);
+    EXPECT_EQ(list.ui[1].kind, engine::UiDraw::Kind::Text);
+    EXPECT_EQ(list.ui[1].text, "LEVEL 3");
+    EXPECT_FLOAT_EQ(list.ui[1].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(list.ui[1].fontPixels, text->ScreenFontSize());
+    EXPECT_EQ(list.ui[2].color, glm::vec4(1, 0, 0, 1));
+}
+
+} // namespace
