@@ -1,5 +1,9 @@
 #include "input/GlobalTouchManager3.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
@@ -14,6 +18,10 @@ const engine::Input& TouchInput() {
 void GlobalTouchManager3::Describe(engine::FieldTable& table) {
     table.Float("_minTimeToClick", &GlobalTouchManager3::_minTimeToClick).Optional();
     table.Float("_maxTimeToClick", &GlobalTouchManager3::_maxTimeToClick).Optional();
+    table.Ref("selectedCam", &GlobalTouchManager3::selectedCam).Optional();
+    table.Float("minScale", &GlobalTouchManager3::minScale).Optional();
+    table.Float("maxScale", &GlobalTouchManager3::maxScale).Optional();
+    table.Float("scaleSpeed", &GlobalTouchManager3::scaleSpeed).Optional();
 }
 
 GlobalTouchManager3* GlobalTouchManager3::GetInstance() {
@@ -102,6 +110,155 @@ void GlobalTouchManager3::OnUpdate() {
         }
         break;
     }
+
+    // The zoom step, after the events.
+    if (input.touchCount() >= 2) {
+        DoModelScale();
+    } else {
+        RebounceScale();
+    }
+}
+
+void GlobalTouchManager3::DoModelScale() {
+    engine::Camera* camera = selectedCam.Get();
+    const std::vector<engine::Touch>& touches = TouchInput().touches();
+    if (!camera || touches.size() < 2) {
+        return;
+    }
+    const engine::Touch& t0 = touches[0];
+    const engine::Touch& t1 = touches[1];
+    if (t1.phase == engine::TouchPhase::Began) {
+        oldTouch1 = t0;
+        oldTouch2 = t1;
+        return;
+    }
+    if (t1.phase == engine::TouchPhase::Ended) {
+        return;
+    }
+    float oldDistance = glm::distance(oldTouch1.position, oldTouch2.position);
+    float newDistance = glm::distance(t0.position, t1.position);
+    float size = camera->orthographicSize;
+    // Spreading the fingers lowers the size, which zooms in.
+    float target = size - (newDistance - oldDistance) / kPinchPixelsPerUnit;
+    minScale = kPinchMinScale;
+    maxScale = kPinchMaxScale;
+    if (target > kPinchTargetMin) {
+        target = std::clamp(target, kPinchTargetMin, kPinchTargetMax);
+        camera->orthographicSize = size + (target - size) * scaleSpeed;
+    }
+    oldTouch1 = t0;
+    oldTouch2 = t1;
+}
+
+void GlobalTouchManager3::RebounceScale() {
+    engine::Camera* camera = selectedCam.Get();
+    if (!camera) {
+        return;
+    }
+    float size = camera->orthographicSize;
+    if (size > maxScale) {
+        camera->orthographicSize = size + (maxScale - size) * scaleSpeed;
+    } else if (size < minScale) {
+        camera->orthographicSize = size + (minScale - size) * scaleSpeed;
+    }
+}
+
+void GlobalTouchManager3::DoModelRotate() {
+    if (TouchInput().touchCount() == 1) {
+        // Turning the view by a finger is not part of this game; the movement is read and left.
+        [[maybe_unused]] glm::vec3 delta = GetTouchDeltaPosition();
+    }
+}
+
+namespace {
+// Camera forward plus camera up, flattened onto the ground (not normalised): the pan's
+// direction for a vertical finger movement.
+glm::vec3 FlatForwardUp(const engine::Transform& t) {
+    glm::vec3 p = t.forward() + t.up();
+    p.y = 0.0f;
+    return p;
+}
+} // namespace
+
+void GlobalTouchManager3::MoveCamByTouch() {
+    engine::Camera* camera = selectedCam.Get();
+    if (!camera || glm::length(mouseDelta) < kPanDeadZone) {
+        return;
+    }
+    engine::Transform& t = camera->transform();
+    float dt = time().deltaTime;
+    if (std::abs(mouseDelta.x) > kPanDeadZone) {
+        t.SetPosition(t.position() - t.right() * mouseDelta.x * dt);
+    }
+    if (std::abs(mouseDelta.y) > kPanDeadZone) {
+        t.SetPosition(t.position() - FlatForwardUp(t) * mouseDelta.y * dt);
+    }
+    BoundaryRestrictions();
+}
+
+void GlobalTouchManager3::BounceCamByTouch(const glm::vec3& delta) {
+    engine::Camera* camera = selectedCam.Get();
+    if (!camera || glm::length(delta) < kPanDeadZone) {
+        return;
+    }
+    float dt = time().deltaTime;
+    mouseDelta = mouseDelta + (glm::vec3(0.0f) - mouseDelta) * std::min(1.0f, 2.0f * dt);
+    engine::Transform& t = camera->transform();
+    if (std::abs(delta.x) > kPanDeadZone) {
+        t.SetPosition(t.position() - t.right() * delta.x * kMomentumGain * dt);
+    }
+    if (std::abs(delta.y) > kPanDeadZone) {
+        t.SetPosition(t.position() - FlatForwardUp(t) * delta.y * kMomentumGain * dt);
+    }
+}
+
+void GlobalTouchManager3::BoundaryRestrictions() {
+    engine::Camera* camera = selectedCam.Get();
+    if (!camera) {
+        return;
+    }
+    glm::vec3 p = ProjectDotOfCameraToPlane(CreatePlane());
+    const engine::Transform& t = camera->transform();
+    // Each test on its own: one frame may push back up to four times.
+    if (p.x <= kBoundaryMinX) {
+        BoundaryBounce(t.position());
+    }
+    if (p.x >= kBoundaryMaxX) {
+        BoundaryBounce(t.position());
+    }
+    if (p.z <= kBoundaryMinZ) {
+        BoundaryBounce(t.position());
+    }
+    if (p.z >= kBoundaryMaxZ) {
+        BoundaryBounce(t.position());
+    }
+}
+
+void GlobalTouchManager3::BoundaryBounce(const glm::vec3& pos) {
+    engine::Camera* camera = selectedCam.Get();
+    // At the origin itself there is no direction toward it.
+    if (!camera || pos == glm::vec3(0.0f)) {
+        return;
+    }
+    engine::Transform& t = camera->transform();
+    glm::vec3 n = glm::normalize(glm::vec3(0.0f) - pos);
+    glm::vec3 q = t.position() + kBoundaryStep * n;
+    t.SetPosition({q.x, pos.y, q.z});
+}
+
+engine::Plane GlobalTouchManager3::CreatePlane() const {
+    const engine::Camera* camera = selectedCam.Get();
+    glm::vec3 forward = camera ? camera->transform().forward() : glm::vec3(0.0f, 0.0f, 1.0f);
+    return engine::Plane(-glm::normalize(forward), glm::vec3(0.0f));
+}
+
+glm::vec3 GlobalTouchManager3::ProjectDotOfCameraToPlane(const engine::Plane& plane) const {
+    const engine::Camera* camera = selectedCam.Get();
+    if (!camera) {
+        return glm::vec3(0.0f);
+    }
+    const engine::Transform& t = camera->transform();
+    return t.position() + t.forward() * std::abs(plane.GetDistanceToPoint(t.position()));
 }
 
 void GlobalTouchManager3::OnDisable() {

@@ -3,7 +3,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/data/FieldTable.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Plane.h"
 #include "input/TouchEvent.h"
 
 namespace game {
@@ -12,6 +16,12 @@ namespace game {
 // which the steered lead character subscribes to. A touch over a UI element is not game input:
 // in a frame in which the first touch is over the UI nothing is raised. The event lists are
 // static and outlive the hub; subscribers leave them when they are destroyed.
+//
+// After the events of a frame the hub runs its zoom step on `selectedCam`: with two or more
+// touches the pinch (DoModelScale) changes the camera's orthographic size, with one the rebound
+// (RebounceScale) eases the size back into minScale..maxScale. The pan operations below
+// (MoveCamByTouch, BounceCamByTouch and the boundary push-back) belong to the same camera
+// controls; nothing in the game calls them.
 class GlobalTouchManager3 : public engine::Component {
 public:
     // Finger down, with its screen position (pixels, z = 0).
@@ -36,6 +46,35 @@ public:
     float _minCurrentTime = 0.0f;
     float _maxCurrentTime = 0.0f;
 
+    // The camera that is zoomed and panned; without one the zoom step does nothing.
+    engine::Ref<engine::Camera> selectedCam;
+    // The orthographic sizes the rebound keeps, world units; they become kPinchMinScale and
+    // kPinchMaxScale at the first pinch frame that computes a target. [Limit: 0 < min <= max]
+    float minScale = 3.0f;
+    float maxScale = 15.0f;
+    // Fraction of the remaining gap that the pinch and the rebound close per frame. [Limit: 0..1]
+    float scaleSpeed = 0.4f;
+    // The first and second touch as they were at the previous pinch frame.
+    engine::Touch oldTouch1;
+    engine::Touch oldTouch2;
+
+    // Pixels of change in finger distance per unit of orthographic size.
+    static constexpr float kPinchPixelsPerUnit = 100.0f;
+    // The range a pinch's target is clamped to; a target at or below the lower end is ignored.
+    static constexpr float kPinchTargetMin = 3.6f;
+    static constexpr float kPinchTargetMax = 13.333334f;
+    static constexpr float kPinchMinScale = 4.0f;
+    static constexpr float kPinchMaxScale = 12.0f;
+    // Movements shorter than this, in pixels (as a length and per component), do not pan.
+    static constexpr float kPanDeadZone = 0.1f;
+    static constexpr float kMomentumGain = 10.0f;
+    // The box the camera's look-at point is kept in, world units, and the push-back step.
+    static constexpr float kBoundaryMinX = -30.0f;
+    static constexpr float kBoundaryMaxX = 23.0f;
+    static constexpr float kBoundaryMinZ = -5.0f;
+    static constexpr float kBoundaryMaxZ = 15.0f;
+    static constexpr float kBoundaryStep = 5.0f;
+
     static void Describe(engine::FieldTable& table);
 
     static GlobalTouchManager3* GetInstance();
@@ -48,6 +87,24 @@ public:
     glm::vec3 GetTouchDeltaPosition() const;
     bool IsDoubleClick();
     void SaveLastTouchPos() {}
+
+    // Pinch zoom with the first two touches.
+    void DoModelScale();
+    // Eases the orthographic size back into minScale..maxScale.
+    void RebounceScale();
+    // Reads the first touch's movement when exactly one touch is down; turns nothing.
+    void DoModelRotate();
+    // Pans by mouseDelta over this frame's time, then pushes the camera back into the box.
+    void MoveCamByTouch();
+    // Momentum pan by `delta`, decaying mouseDelta toward zero.
+    void BounceCamByTouch(const glm::vec3& delta);
+    // Pushes the camera back toward the world origin when its look-at point leaves the box.
+    void BoundaryRestrictions();
+    void BoundaryBounce(const glm::vec3& pos);
+    // The plane through the world origin facing the camera.
+    engine::Plane CreatePlane() const;
+    // The camera's look-at point on `plane`.
+    glm::vec3 ProjectDotOfCameraToPlane(const engine::Plane& plane) const;
 
 protected:
     void OnCreate() override;

@@ -95,10 +95,15 @@ def ui_objects():
 
 def scene():
     objects = [
-        {"name": "GlobalTouchManager", "components": [{"type": "GlobalTouchManager3"}]},
+        {"name": "GlobalTouchManager", "components": [{"type": "GlobalTouchManager3",
+                                                        "selectedCam": "CameraRig/Main Camera"}]},
+        # An orthographic camera behind and above the lead character, looking a few units ahead of
+        # it; a pinch changes its orthographic size (4 to 12 once pinched).
         {"name": "CameraRig", "components": [{"type": "FollowPointsScript", "targetPoint": "Player"}],
-         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 13, -9], "rotation": [52, 0, 0],
-                       "components": [{"type": "Camera", "fieldOfView": 55}]}]},
+         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -6], "rotation": [52, 0, 0],
+                       "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 10,
+                                       "nearClipPlane": 0.3, "farClipPlane": 200,
+                                       "backgroundColor": [0.31, 0.47, 0.31, 1]}]}]},
         {"name": "MainContainer", "components": [
             {"type": "MainGameController", "mainGenerator": "MainContainer", "titleCursorScript": "CountLabel",
              "myPlayerControl": "Player", "zombiePoints": "SpawnPoints", "zombieParent": "Zombies",
