@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -907,6 +908,18 @@ void PhysicsWorld::Impl::Step(float stepSeconds) {
     assert(!raising && "a trigger callback cannot step the world");
     Sync();
 
+    // What AddForce gathered since the last step acts in this one, on dynamic bodies only.
+    for (BodyEntry* b : bodies) {
+        Rigidbody& rigidbody = *b->rigidbody;
+        glm::vec3 force = std::exchange(rigidbody.pendingForce_, glm::vec3(0.0f));
+        glm::vec3 impulse = std::exchange(rigidbody.pendingImpulse_, glm::vec3(0.0f));
+        if (!b->dynamic || (force == glm::vec3(0.0f) && impulse == glm::vec3(0.0f))) {
+            continue;
+        }
+        b->sim->applyCentralForce(ToBt(force));
+        b->sim->applyCentralImpulse(ToBt(impulse));
+        b->sim->activate(true);
+    }
     for (BodyEntry* b : bodies) {
         float drag = b->rigidbody->drag;
         if (b->dynamic && drag > 0.0f && b->sim->isActive()) {

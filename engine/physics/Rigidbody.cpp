@@ -45,6 +45,13 @@ void Rigidbody::MovePosition(const glm::vec3& position) {
     transform().SetPosition(position);
 }
 
+void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    if (!world_ || isKinematic) {
+        return;
+    }
+    (mode == ForceMode::Force ? pendingForce_ : pendingImpulse_) += force;
+}
+
 void Rigidbody::OnEnable() {
     if (PhysicsWorld* world = scene().GetSystem<PhysicsWorld>()) {
         world->AddBody(*this);
@@ -55,6 +62,8 @@ void Rigidbody::OnDisable() {
     if (world_) {
         world_->RemoveBody(*this);
     }
+    pendingForce_ = glm::vec3(0.0f);
+    pendingImpulse_ = glm::vec3(0.0f);
 }
 
 } // namespace engine

@@ -11,6 +11,16 @@ namespace engine {
 class FieldTable;
 class PhysicsWorld;
 
+// How Rigidbody::AddForce applies what it is given.
+enum class ForceMode {
+    // A force in newtons, acting through the next physics step: the velocity changes by
+    // force / mass * step. Forces added again before every step act continuously.
+    Force,
+    // An impulse in newton-seconds, given at the next physics step: the velocity changes by
+    // impulse / mass at once.
+    Impulse,
+};
+
 // Makes its object a body of the scene's PhysicsWorld; the colliders on the object and on its
 // children (those without a Rigidbody of their own) are its shape. It is in the world exactly
 // while it is live.
@@ -50,6 +60,10 @@ public:
     void SetKinematic(bool kinematic);
     // Places the object at a world position; the body follows at the next physics step.
     void MovePosition(const glm::vec3& position);
+    // Pushes a dynamic body through its centre of mass. What is added between two physics steps
+    // adds up and acts in the next one (a frame without a step passes it on to the next frame's).
+    // Kinematic bodies and bodies not in a world are not pushed: the call does nothing.
+    void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
 
 protected:
     void OnEnable() override;
@@ -63,6 +77,9 @@ private:
     std::int32_t slot_ = -1;
     // The velocity while the body is kinematic or not in a world, world units per second.
     glm::vec3 velocity_{0.0f};
+    // What AddForce gathered for the next physics step: newtons and newton-seconds.
+    glm::vec3 pendingForce_{0.0f};
+    glm::vec3 pendingImpulse_{0.0f};
 };
 
 } // namespace engine

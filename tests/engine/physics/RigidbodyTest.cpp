@@ -150,4 +150,49 @@ TEST_F(PhysicsRigidbodyTest, RestingBodiesWakeWhenTheWorldAroundThemChanges) {
     EXPECT_GT(Position(dropped).y, 5.99f);
 }
 
+TEST_F(PhysicsRigidbodyTest, ForcesActThroughTheNextStepAndImpulsesAtOnce) {
+    GameObject& balloon = Object("Balloon", glm::vec3(0.0f, 5.0f, 0.0f));
+    balloon.AddComponent<engine::SphereCollider>();
+    Rigidbody& body = AddBody(balloon, false);
+    body.useGravity = false;
+    body.mass = 2.0f;
+    balloon.SetActive(true);
+    Step();
+
+    // Two forces before one step add up and act for that step only: dv = F / m * step.
+    body.AddForce(glm::vec3(3.0f, 0.0f, 0.0f));
+    body.AddForce(glm::vec3(1.0f, 0.0f, 0.0f), engine::ForceMode::Force);
+    Step();
+    EXPECT_NEAR(body.velocity().x, 4.0f / 2.0f * kStep, 1e-5f);
+    Step();
+    EXPECT_NEAR(body.velocity().x, 4.0f / 2.0f * kStep, 1e-5f);
+
+    // An impulse changes the velocity by J / m; one added in a frame without a physics step
+    // waits for the next step.
+    body.AddForce(glm::vec3(0.0f, 6.0f, 0.0f), engine::ForceMode::Impulse);
+    scene.RunFrame(kStep * 0.5f);
+    EXPECT_NEAR(body.velocity().y, 0.0f, 1e-6f);
+    scene.RunFrame(kStep * 0.5f);
+    EXPECT_NEAR(body.velocity().y, 3.0f, 1e-5f);
+
+    // A kinematic body is not pushed, and nothing is kept for when it turns dynamic.
+    body.SetVelocity(glm::vec3(0.0f));
+    body.SetKinematic(true);
+    body.AddForce(glm::vec3(0.0f, 100.0f, 0.0f), engine::ForceMode::Impulse);
+    Step();
+    body.SetKinematic(false);
+    Step();
+    EXPECT_NEAR(glm::length(body.velocity()), 0.0f, 1e-6f);
+}
+
+TEST_F(PhysicsRigidbodyTest, AnImpulseWakesABodyAsleepOnTheGround) {
+    GameObject& ball = Ball("Ball", glm::vec3(0.0f, 1.0f, 0.0f));
+    // Long enough for the ball to fall asleep.
+    Step(200);
+    ASSERT_NEAR(Position(ball).y, 1.0f, 0.02f);
+    BodyOf(ball).AddForce(glm::vec3(0.0f, 5.0f, 0.0f), engine::ForceMode::Impulse);
+    Step(10);
+    EXPECT_GT(Position(ball).y, 1.5f);
+}
+
 } // namespace
