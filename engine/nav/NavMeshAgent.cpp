@@ -59,6 +59,10 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
     return registered() && system_->AgentWarp(slot_, position);
 }
 
+bool NavMeshAgent::Move(const glm::vec3& offset) {
+    return registered() && system_->AgentMove(slot_, offset);
+}
+
 glm::vec3 NavMeshAgent::velocity() const {
     return registered() ? system_->AgentVelocity(slot_) : glm::vec3(0.0f);
 }

@@ -64,6 +64,11 @@ public:
     // Places the agent on the mesh point nearest `position` (within its placement reach) and
     // keeps its destination. False when no mesh is there; the agent then stays.
     bool Warp(const glm::vec3& position);
+    // Moves the agent by `offset` (world units) over the mesh now, as a direct step of its own
+    // (the keyboard movers): it slides along the mesh's edges, follows the surface height and
+    // keeps its destination, whose route is decided again from the new place. False (and the
+    // agent stays) when the component is not live or the agent is not on a mesh.
+    bool Move(const glm::vec3& offset);
 
     // World units per second.
     glm::vec3 velocity() const;
@@ -77,6 +82,10 @@ public:
     // The point the agent is heading for now: the next corner of its route, or its destination.
     glm::vec3 steeringTarget() const;
     bool isOnNavMesh() const;
+    // Whether the agent is crossing an off-mesh link (a jump between two places the mesh does
+    // not join). The meshes built here carry no such links, so this stays false; the test
+    // movers report it for checking the mesh.
+    bool isOnOffMeshLink() const { return false; }
     // Path searches made for this agent since it was enabled (a diagnostic for tests and tools).
     int planCount() const;
 

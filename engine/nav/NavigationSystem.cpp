@@ -1086,4 +1086,41 @@ bool NavigationSystem::AgentWarp(std::uint32_t slot, const glm::vec3& position) 
     return false;
 }
 
+bool NavigationSystem::AgentMove(std::uint32_t slot, const glm::vec3& offset) {
+    Impl& m = *impl_;
+    AgentSlot& s = m.slots[slot];
+    NavMeshAgent* agent = s.ref.Get();
+    if (agent == nullptr) {
+        return false;
+    }
+    Transform& t = agent->transform();
+    if (s.onMesh && t.localPosition() != s.writtenLocal) {
+        // Moved from outside since the last frame: the step starts where it was put.
+        m.Snap(s, t.position());
+    }
+    if (!s.onMesh) {
+        return false;
+    }
+    glm::vec3 target = s.position + offset;
+    glm::vec3 result = target;
+    std::array<dtPolyRef, kMaxVisited> visited{};
+    int visitedCount = 0;
+    dtStatus status = m.query->moveAlongSurface(s.poly, F(s.position), F(target), &m.FilterOf(s), F(result),
+                                                visited.data(), &visitedCount, kMaxVisited);
+    if (dtStatusFailed(status) || visitedCount == 0) {
+        return false;
+    }
+    dtPolyRef poly = visited[static_cast<std::size_t>(visitedCount - 1)];
+    float height = result.y;
+    if (dtStatusSucceed(m.query->getPolyHeight(poly, F(result), &height))) {
+        result.y = height;
+    }
+    s.position = result;
+    s.poly = poly;
+    s.blockedFrames = 0;
+    Impl::ClearRoute(s);
+    Impl::WritePosition(s, t);
+    return true;
+}
+
 } // namespace engine

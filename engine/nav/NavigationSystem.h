@@ -131,6 +131,7 @@ private:
     int AgentPlanCount(std::uint32_t slot) const;
     void AgentDestinationReset(std::uint32_t slot);
     bool AgentWarp(std::uint32_t slot, const glm::vec3& position);
+    bool AgentMove(std::uint32_t slot, const glm::vec3& offset);
 
     std::unique_ptr<Impl> impl_;
     NavigationStats stats_;

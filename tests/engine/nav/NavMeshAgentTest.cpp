@@ -161,6 +161,41 @@ TEST(NavMeshAgentTest, AnObjectMovedFromOutsideCarriesItsAgentThere) {
     EXPECT_TRUE(agent.isOnNavMesh());
 }
 
+TEST(NavMeshAgentTest, AMoveStepsOverTheMeshStopsAtItsEdgeAndKeepsTheDestination) {
+    // Two platforms with a gap between them: a step toward the gap ends at the edge, it never
+    // lands on the far side.
+    NavMeshBuildInput input;
+    navtest::AddSlab(input, -10, -10, -2, 10);
+    navtest::AddSlab(input, 2, -10, 10, 10);
+    NavWorld world;
+    world.Add(input);
+    NavMeshAgent& agent = world.Spawn("a", {-6, 0, 0});
+    world.scene.RunFrame(kFrame);
+
+    EXPECT_TRUE(agent.Move({1, 0, 0.5f}));
+    EXPECT_LT(FlatDistance(PositionOf(agent), {-5, 0, 0.5f}), 1e-3f);
+    EXPECT_TRUE(agent.Move({6, 0, 0}));
+    EXPECT_GT(PositionOf(agent).x, -2.5f);
+    EXPECT_LT(PositionOf(agent).x, -2.0f);
+    EXPECT_NEAR(PositionOf(agent).z, 0.5f, 1e-3f);
+    EXPECT_NEAR(PositionOf(agent).y, 0.0f, 0.15f);
+
+    // A destination set before the step is still walked to from the new place.
+    agent.SetDestination({-6, 0, 6});
+    world.Run(0.2f);
+    EXPECT_TRUE(agent.Move({0, 0, -1}));
+    world.Run(5.0f);
+    EXPECT_LT(FlatDistance(PositionOf(agent), {-6, 0, 6}), 0.05f);
+
+    // Not live, or off the mesh: no step.
+    agent.SetEnabled(false);
+    EXPECT_FALSE(agent.Move({1, 0, 0}));
+    NavMeshAgent& stray = world.Spawn("stray", {50, 0, 0});
+    world.scene.RunFrame(kFrame);
+    EXPECT_FALSE(stray.Move({1, 0, 0}));
+    EXPECT_EQ(PositionOf(stray), glm::vec3(50, 0, 0));
+}
+
 TEST(NavMeshAgentTest, TheAreaMaskKeepsAnAgentOffAnExcludedArea) {
     // A middle band of area 3 across the centre of the track, with walkable lanes beside it.
     NavMeshBuildInput input;
