@@ -79,6 +79,8 @@ void GameHost::Install() {
     Service<engine::Log>::Set(&log_);
     Service<engine::Trace>::Set(&trace_);
     Service<engine::Input>::Set(&input_);
+    Service<engine::Keyboard>::Set(&keyboard_);
+    Service<engine::DebugDraw>::Set(&debugDraw_);
     Service<engine::Controls>::Set(&controls_);
     Service<engine::HapticDevice>::Set(&recordedHaptics_);
     Service<engine::Random>::Set(&random_);
@@ -98,6 +100,8 @@ void GameHost::Uninstall() {
     Service<engine::Log>::Set(nullptr);
     Service<engine::Trace>::Set(nullptr);
     Service<engine::Input>::Set(nullptr);
+    Service<engine::Keyboard>::Set(nullptr);
+    Service<engine::DebugDraw>::Set(nullptr);
     Service<engine::Controls>::Set(nullptr);
     Service<engine::HapticDevice>::Set(nullptr);
     Service<engine::TemplateLibrary>::Set(nullptr);
@@ -118,6 +122,8 @@ void GameHost::BuildScene(engine::Scene& scene, std::string_view name) {
 
 void GameHost::RunFrame(float deltaSeconds) {
     input_.BeginFrame();
+    keyboard_.BeginFrame(deltaSeconds, &input_);
+    debugDraw_.BeginFrame();
     scene_->RunFrame(deltaSeconds);
     if (manualClock_) {
         manualClock_->Advance(deltaSeconds);

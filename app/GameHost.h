@@ -17,11 +17,13 @@
 #include "engine/haptics/HapticDevice.h"
 #include "engine/input/Controls.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
 #include "engine/log/Log.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/trace/StateReport.h"
 #include "engine/trace/Trace.h"
 
@@ -61,6 +63,8 @@ public:
 
     engine::Scene& scene() { return *scene_; }
     engine::Input& input() { return input_; }
+    engine::Keyboard& keyboard() { return keyboard_; }
+    engine::DebugDraw& debugDraw() { return debugDraw_; }
     engine::Controls& controls() { return controls_; }
     engine::RecordingHapticDevice& recordedHaptics() { return recordedHaptics_; }
     engine::Trace& trace() { return trace_; }
@@ -81,6 +85,10 @@ private:
     engine::Log log_;
     engine::Trace trace_;
     engine::Input input_;
+    // Keys and axes (fed by the window's platform layer; headless runs leave every key up).
+    engine::Keyboard keyboard_;
+    // The debug lines of the current frame, for the renderer.
+    engine::DebugDraw debugDraw_;
     engine::Controls controls_;
     engine::Random random_;
     engine::DeviceInfo deviceInfo_;

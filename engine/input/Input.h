@@ -52,6 +52,10 @@ public:
     bool GetMouseButton(int button) const;
     // The last position of the pointer (mouse or first finger), pixels from the bottom-left.
     glm::vec2 pointerPosition() const { return pointer_; }
+    // The mouse moved, with or without a button held: the platform reports every motion, so
+    // that a pointer ray follows a right-button drag too. A finger's position wins at the next
+    // BeginFrame while one is down.
+    void MovePointer(glm::vec2 position) { pointer_ = position; }
 
     // Screen size in pixels (--screen, or the window's drawable size).
     glm::ivec2 screenSize() const { return screenSize_; }
