@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenAnimator.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -106,6 +107,12 @@ bool EventSystem::IsOnScreen(const Button& button) {
     if (rect == nullptr || !object.activeInHierarchy() || object.IsDestroying() ||
         !CanvasGroup::BlocksRaycasts(object)) {
         return false;
+    }
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        const ScreenAnimator* animator = t->gameObject().GetComponent<ScreenAnimator>();
+        if (animator != nullptr && animator->isActiveAndEnabled() && !animator->IsAtRest()) {
+            return false;
+        }
     }
     glm::vec4 screenRect = rect->ScreenRect();
     glm::vec2 centre{screenRect.x + screenRect.z * 0.5f, screenRect.y + screenRect.w * 0.5f};

@@ -29,7 +29,8 @@ public:
     // The button a tap at `screenPoint` would reach, or nullptr.
     Button* ButtonAt(glm::vec2 screenPoint) const;
     // A button is on screen while its object is active in the hierarchy, no CanvasGroup above
-    // it lets taps pass through, and the centre of its screen rectangle lies on the screen.
+    // it lets taps pass through, no ScreenAnimator above it is moving or out of view, and the
+    // centre of its screen rectangle lies on the screen.
     static bool IsOnScreen(const Button& button);
 
 protected:

@@ -12,19 +12,23 @@ void ScreenAnimator::Describe(FieldTable& table) {
     table.Vec2("pauseOffset", &ScreenAnimator::pauseOffset).Optional();
     table.Float("enterSeconds", &ScreenAnimator::enterSeconds).Optional();
     table.Float("exitSeconds", &ScreenAnimator::exitSeconds).Optional();
+    table.Bool("startShown", &ScreenAnimator::startShown).Optional();
 }
 
 void ScreenAnimator::OnCreate() {
+    state_ = startShown ? State::Shown : State::Hidden;
     if (RectTransform* rect = gameObject().GetComponent<RectTransform>()) {
         home_ = rect->anchoredPosition;
-        rect->anchoredPosition = home_ + exitOffset;
+        if (!startShown) {
+            rect->anchoredPosition = home_ + exitOffset;
+        }
     }
     CanvasGroup* group = gameObject().GetComponent<CanvasGroup>();
     if (group == nullptr) {
         group = gameObject().AddComponent<CanvasGroup>();
     }
-    group->interactable = false;
-    group->blocksRaycasts = false;
+    group->interactable = startShown;
+    group->blocksRaycasts = startShown;
 }
 
 void ScreenAnimator::OnDestroy() {
@@ -56,6 +60,11 @@ void ScreenAnimator::Go(State moving, State resting, glm::vec2 offset, float sec
     }
     glm::vec2 from = rect->anchoredPosition;
     glm::vec2 to = home_ + offset;
+    // Already there (the home screen entered while in view): nothing to animate.
+    if (from == to) {
+        state_ = resting;
+        return;
+    }
     Ref<RectTransform> target = rect;
     tween_ = scene()
                  .tweens()

@@ -21,7 +21,8 @@ namespace engine {
 // Leaving (Exiting, Pausing) takes the screen out of reach of taps at the moment the trigger
 // is set, through the CanvasGroup on the screen's object (added when there is none); entering
 // gives taps back at once. A trigger that arrives mid-tween starts its tween from where the
-// screen is. The screen starts Hidden (out of view, not tappable) until its first trigger.
+// screen is. A screen starts Hidden (out of view, not tappable) until its first trigger, or
+// Shown when startShown is set (a screen that is part of the scene and in view from its load).
 class ScreenAnimator : public Component {
 public:
     enum class State { Hidden, Entering, Shown, Exiting, Pausing, Paused };
@@ -30,6 +31,7 @@ public:
     glm::vec2 pauseOffset{0.0f, -2400.0f}; ///< canvas units from its place when paused
     float enterSeconds = 0.3f;             ///< [s] [Limit: >= 0]
     float exitSeconds = 0.25f;             ///< [s] [Limit: >= 0]
+    bool startShown = false;               ///< in view and tappable before the first trigger
 
     static void Describe(FieldTable& table);
 
@@ -38,6 +40,8 @@ public:
     State state() const { return state_; }
     // In view or coming into view.
     bool IsShowing() const { return state_ == State::Entering || state_ == State::Shown; }
+    // In view and still.
+    bool IsAtRest() const { return state_ == State::Shown; }
 
 protected:
     void OnCreate() override;
