@@ -5,6 +5,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "input/InputComponents.h"
 #include "level/LevelComponents.h"
+#include "samples/SampleComponents.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     game::RegisterInputComponents(registry);
     game::RegisterLevelComponents(registry);
     game::RegisterEffectsComponents(registry);
+    game::RegisterSampleComponents(registry);
 }
 
 } // namespace app
