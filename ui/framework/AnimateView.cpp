@@ -1,0 +1,31 @@
+#include "ui/framework/AnimateView.h"
+
+namespace game {
+
+void AnimateView::Describe(engine::FieldTable& table) {
+    table.Ref("_animator", &AnimateView::_animator);
+}
+
+void AnimateView::SetTrigger(std::string_view trigger) {
+    if (engine::ScreenAnimator* animator = _animator.Get()) {
+        animator->SetTrigger(trigger);
+    }
+}
+
+void AnimateView::OnEnter(BaseContext&) {
+    SetTrigger("OnEnter");
+}
+
+void AnimateView::OnExit(BaseContext&) {
+    SetTrigger("OnExit");
+}
+
+void AnimateView::OnPause(BaseContext&) {
+    SetTrigger("OnPause");
+}
+
+void AnimateView::OnResume(BaseContext&) {
+    SetTrigger("OnResume");
+}
+
+} // namespace game
