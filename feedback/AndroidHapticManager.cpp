@@ -3,8 +3,17 @@
 namespace game {
 
 bool AndroidHapticManager::HapticFeedback() {
-    // Only an Android build has a view to ask; this build runs on desktops and headless.
-    return false;
+    if (!mHapticFeedbackManager) {
+        mHapticFeedbackManager = std::make_unique<HapticFeedbackManager>();
+    }
+    return mHapticFeedbackManager->Execute();
+}
+
+// Only an Android build has a view to look up; here the key and the view stay empty.
+AndroidHapticManager::HapticFeedbackManager::HapticFeedbackManager() = default;
+
+bool AndroidHapticManager::HapticFeedbackManager::Execute() const {
+    return playerView != nullptr;
 }
 
 } // namespace game

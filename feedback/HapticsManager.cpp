@@ -48,4 +48,12 @@ bool HapticsManager::Impact(ImpactFeedback) {
     return false;
 }
 
+bool HapticsManager::NativeNotification(std::int32_t) {
+    return false;
+}
+
+bool HapticsManager::NativeImpact(std::int32_t) {
+    return false;
+}
+
 } // namespace game

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "feedback/ImpactFeedback.h"
 
 namespace game {
@@ -21,6 +23,10 @@ public:
     static void Vibrate(NotificationFeedback notificationFeedback);
     static bool Notification(NotificationFeedback feedback);
     static bool Impact(ImpactFeedback feedback);
+    // The entry points of a native haptics library of other platforms (a notification type and
+    // an impact style); this build has none, so both answer false and do nothing.
+    static bool NativeNotification(std::int32_t type);
+    static bool NativeImpact(std::int32_t style);
 };
 
 } // namespace game
