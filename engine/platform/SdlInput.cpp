@@ -1,0 +1,182 @@
+#include "engine/platform/SdlInput.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+glm::vec2 SdlInput::ToPixels(float x, float y) const {
+    glm::vec2 scale = glm::vec2(drawableSize_) / glm::vec2(glm::max(windowSize_, glm::ivec2(1)));
+    return {x * scale.x, static_cast<float>(drawableSize_.y) - y * scale.y};
+}
+
+void SdlInput::EndWheelPinch() {
+    if (!pinch_) {
+        return;
+    }
+    input_.FingerUp(kWheelFinger);
+    if (pinch_->ownsFirst) {
+        input_.FingerUp(kMouseFinger);
+    }
+    pinch_.reset();
+}
+
+bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) {
+    windowSize_ = windowSize;
+    drawableSize_ = drawableSize;
+    bool open = true;
+
+    // A press that came during a virtual pinch goes down now that the pinch has lifted.
+    if (pendingPress_) {
+        input_.FingerDown(kMouseFinger, *pendingPress_);
+        input_.SetMouseButton(0, true);
+        mouseHeld_ = true;
+        pendingPress_.reset();
+    }
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                input_.CancelAll();
+                for (int button = 0; button < 3; ++button) {
+                    input_.SetMouseButton(button, false);
+                }
+                mouseHeld_ = false;
+                pinch_.reset();
+                pendingPress_.reset();
+                touchFingers_.clear();
+            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                open = false;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            pointer_ = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.button.button == SDL_BUTTON_RIGHT) {
+                input_.SetMouseButton(1, down);
+            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
+                input_.SetMouseButton(2, down);
+            } else if (event.button.button == SDL_BUTTON_LEFT) {
+                if (down && pinch_ && pinch_->ownsFirst) {
+                    // The virtual first finger must lift before the real press begins, or the
+                    // press would never show as a finger going down.
+                    EndWheelPinch();
+                    pendingPress_ = pointer_;
+                } else if (down) {
+                    input_.FingerDown(kMouseFinger, pointer_);
+                    input_.SetMouseButton(0, true);
+                    mouseHeld_ = true;
+                } else if (pendingPress_) {
+                    // Pressed and released before the press could show: a tap in the next frame.
+                    input_.FingerDown(kMouseFinger, *pendingPress_);
+                    input_.FingerUp(kMouseFinger);
+                    pendingPress_.reset();
+                } else if (mouseHeld_) {
+                    if (pinch_) {
+                        EndWheelPinch();
+                    }
+                    input_.FingerUp(kMouseFinger);
+                    input_.SetMouseButton(0, false);
+                    mouseHeld_ = false;
+                }
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            pointer_ = ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            if (mouseHeld_) {
+                input_.FingerMove(kMouseFinger, pointer_);
+                // The virtual second finger keeps its distance, so steering does not zoom.
+                if (pinch_) {
+                    input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
+                }
+            } else if (pendingPress_) {
+                pendingPress_ = pointer_;
+            }
+            break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) {
+                break;
+            }
+            float notches = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                notches = -notches;
+            }
+            if (notches == 0.0f || pendingPress_) {
+                break;
+            }
+            if (!pinch_) {
+                WheelPinch start;
+                start.ownsFirst = !mouseHeld_;
+                start.centre = pointer_;
+                pinch_ = start;
+                if (start.ownsFirst) {
+                    input_.FingerDown(kMouseFinger, pointer_ - glm::vec2(start.distance * 0.5f, 0.0f));
+                    input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance * 0.5f, 0.0f));
+                } else {
+                    input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance, 0.0f));
+                }
+                // The fingers' first frame only stores them; the spread starts with the next turn.
+                pinch_->lastTurn = now;
+                break;
+            }
+            pinch_->lastTurn = now;
+            pinch_->distance = std::max(kWheelPinchMin, pinch_->distance + notches * kWheelPinchStep);
+            if (pinch_->ownsFirst) {
+                input_.FingerMove(kMouseFinger, pinch_->centre - glm::vec2(pinch_->distance * 0.5f, 0.0f));
+                input_.FingerMove(kWheelFinger, pinch_->centre + glm::vec2(pinch_->distance * 0.5f, 0.0f));
+            } else {
+                input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
+                break;
+            }
+            glm::vec2 position = ToPixels(event.tfinger.x * static_cast<float>(windowSize_.x),
+                                          event.tfinger.y * static_cast<float>(windowSize_.y));
+            auto found = touchFingers_.find(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                int id = nextTouchFinger_++;
+                touchFingers_[event.tfinger.fingerId] = id;
+                input_.FingerDown(id, position);
+            } else if (found != touchFingers_.end()) {
+                if (event.type == SDL_FINGERMOTION) {
+                    input_.FingerMove(found->second, position);
+                } else {
+                    input_.FingerUp(found->second);
+                    touchFingers_.erase(found);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    if (pinch_ && now - pinch_->lastTurn >= kWheelPinchIdle) {
+        EndWheelPinch();
+    }
+    return open;
+}
+
+} // namespace engine

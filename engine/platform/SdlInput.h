@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Input;
+
+// Turns SDL's events into the game's touch state (Input), once per frame before the frame runs:
+//
+// - the left mouse button is the first finger (id kMouseFinger): down, moves while held, up;
+//   the right and middle buttons are reported as mouse buttons 1 and 2;
+// - real touches are fingers of their own (ids from kFirstTouchFinger on), positions from
+//   SDL's normalised touch coordinates; mouse events that SDL makes from touches are ignored;
+// - the mouse wheel stands in for a two-finger pinch: the first turn puts two virtual fingers
+//   down in the same frame, kWheelPinchStart pixels apart around the pointer (or adds the second
+//   one beside a held left button), each notch moves them kWheelPinchStep pixels apart (up) or
+//   together (down), and they lift kWheelPinchIdle seconds after the last turn;
+// - losing the focus lifts every finger as cancelled.
+//
+// Positions are pixels of the drawable from its bottom-left corner, like every screen position
+// in the game.
+class SdlInput {
+public:
+    static constexpr int kMouseFinger = 0;
+    static constexpr int kWheelFinger = 1;
+    static constexpr int kFirstTouchFinger = 10;
+    static constexpr float kWheelPinchStart = 1000.0f; // pixels between the virtual fingers
+    static constexpr float kWheelPinchStep = 100.0f;   // pixels per wheel notch
+    static constexpr float kWheelPinchMin = 50.0f;     // closest the virtual fingers come
+    static constexpr double kWheelPinchIdle = 0.3;     // seconds
+
+    explicit SdlInput(Input& input) : input_(input) {}
+
+    // Reads every pending event. `windowSize` is in SDL's window coordinates, `drawableSize` in
+    // pixels; `now` is a steady clock in seconds. False when the window was asked to close.
+    bool Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now);
+
+private:
+    glm::vec2 ToPixels(float x, float y) const;
+    void EndWheelPinch();
+
+    Input& input_;
+    glm::ivec2 windowSize_{1};
+    glm::ivec2 drawableSize_{1};
+    bool mouseHeld_ = false;
+    glm::vec2 pointer_{0.0f};
+    // A press that waits a frame for a virtual pinch to lift first.
+    std::optional<glm::vec2> pendingPress_;
+    struct WheelPinch {
+        bool ownsFirst = false; // the first finger is virtual too (no button held)
+        glm::vec2 centre{0.0f};
+        float distance = kWheelPinchStart;
+        double lastTurn = 0.0;
+    };
+    std::optional<WheelPinch> pinch_;
+    std::map<std::int64_t, int> touchFingers_;
+    int nextTouchFinger_ = kFirstTouchFinger;
+};
+
+} // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/platform/SdlWindow.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(Kind kind, glm::ivec2 size, const std::string& title,
+                                           std::string& error) {
+    // SIGINT and SIGTERM belong to the program, which ends the run cleanly on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The mouse is read as the mouse (it drives the first finger); touches are read as touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool explicitDriver = chosen != nullptr && *chosen != '\0';
+    if (kind == Kind::Offscreen && !explicitDriver) {
+        std::unique_ptr<SdlWindow> window(new SdlWindow());
+        std::string offscreenError;
+        if (window->Create(kind, size, title, "offscreen", offscreenError)) {
+            return window;
+        }
+        window.reset();
+        // Without EGL the offscreen driver cannot serve; a display may still lend a hidden window.
+        std::unique_ptr<SdlWindow> hidden(new SdlWindow());
+        if (hidden->Create(kind, size, title, nullptr, error)) {
+            return hidden;
+        }
+        error = offscreenError + "; " + error;
+        return nullptr;
+    }
+    std::unique_ptr<SdlWindow> window(new SdlWindow());
+    if (!window->Create(kind, size, title, nullptr, error)) {
+        return nullptr;
+    }
+    return window;
+}
+
+bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, const char* driver,
+                       std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    int status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (status != 0) {
+        error =
+            std::string(driver ? driver : "the default") + " video driver does not start: " + SDL_GetError();
+        return false;
+    }
+    videoStarted_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= kind == Kind::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               flags);
+    if (window_ == nullptr) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) {
+        error = "the OpenGL context is older than 3.3";
+        return false;
+    }
+    if (kind == Kind::Window) {
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    }
+    return true;
+}
+
+SdlWindow::~SdlWindow() {
+    if (context_ != nullptr) {
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (videoStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+glm::ivec2 SdlWindow::windowSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+glm::ivec2 SdlWindow::drawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+}
+
+std::string SdlWindow::driver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name != nullptr ? name : "";
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+} // namespace engine

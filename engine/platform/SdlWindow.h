@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace engine {
+
+// The game's window with its OpenGL 3.3 core context, or an offscreen context for pictures of
+// headless runs. The context is current on the main thread for the window's whole life; make
+// and destroy GL objects only while it lives.
+//
+// Offscreen contexts come from SDL's "offscreen" video driver (EGL without any window system:
+// no X server needed); when that driver is unavailable and a display is, a hidden window on the
+// display serves instead. An SDL_VIDEODRIVER set in the environment is respected.
+class SdlWindow {
+public:
+    enum class Kind {
+        Window,   // a visible, resizable window; vsync on where the driver allows
+        Offscreen // no visible window; draws only into offscreen framebuffers
+    };
+
+    // The window of `size` pixels, or nullptr with the reason (no video driver, no GL 3.3).
+    static std::unique_ptr<SdlWindow> Open(Kind kind, glm::ivec2 size, const std::string& title,
+                                           std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // The window's size in SDL's coordinates (what mouse events use) and in pixels (what GL
+    // draws); the two differ on high-density screens.
+    glm::ivec2 windowSize() const;
+    glm::ivec2 drawableSize() const;
+    // Whether the driver accepted vsync; without it the window loop paces the frames itself.
+    bool vsync() const { return vsync_; }
+    // The video driver in use ("x11", "wayland", "offscreen", ...).
+    std::string driver() const;
+
+    void SetTitle(const std::string& title);
+    // Shows the frame just drawn; with vsync it waits for the display.
+    void Swap();
+
+private:
+    SdlWindow() = default;
+    // `driver` names the SDL video driver; nullptr: SDL's choice (or SDL_VIDEODRIVER).
+    bool Create(Kind kind, glm::ivec2 size, const std::string& title, const char* driver, std::string& error);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    bool videoStarted_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/platform/SdlInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+
+namespace {
+
+using engine::SdlInput;
+using engine::TouchPhase;
+
+// SDL's event queue without any window: events are pushed as the window system would send them.
+class SdlInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_Quit(); }
+
+    static void Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = button;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void Motion(int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.which = which;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void Wheel(float notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseY = notches;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&e);
+    }
+
+    // Reads the events and begins a frame at `now` seconds; false when the window closed.
+    bool Frame(double now, glm::ivec2 window = {540, 960}, glm::ivec2 drawable = {540, 960}) {
+        bool open = sdl.Pump(window, drawable, now);
+        input.BeginFrame();
+        return open;
+    }
+
+    engine::Input input;
+    SdlInput sdl{input};
+};
+
+TEST_F(SdlInputTest, LeftButtonIsTheFirstFingerInPixelsFromTheBottom) {
+    Button(SDL_MOUSEBUTTONDOWN, 100, 200);
+    Frame(0.0);
+    ASSERT_EQ(input.touchCount(), 1u);
+    EXPECT_EQ(input.touches()[0].fingerId, SdlInput::kMouseFinger);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].position, glm::vec2(100, 760));
+    EXPECT_TRUE(input.GetMouseButton(0));
+
+    Motion(130, 180);
+    Frame(0.1);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touches()[0].deltaPosition, glm::vec2(30, 20));
+    Frame(0.2);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Stationary);
+
+    Button(SDL_MOUSEBUTTONUP, 130, 180);
+    Frame(0.3);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_FALSE(input.GetMouseButton(0));
+    Frame(0.4);
+    EXPECT_EQ(input.touchCount(), 0u);
+
+    // A moving mouse with no button held is no finger; the right button is only a button.
+    Motion(300, 300);
+    Button(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_BUTTON_RIGHT);
+    Frame(0.5);
+    EXPECT_EQ(input.touchCount(), 0u);
+    EXPECT_TRUE(input.GetMouseButton(1));
+}
+
+TEST_F(SdlInputTest, HighDensityWindowsScaleToDrawablePixels) {
+    Button(SDL_MOUSEBUTTONDOWN, 100, 200);
+    Frame(0.0, {270, 480}, {540, 960});
+    ASSERT_EQ(input.touchCount(), 1u);
+    EXPECT_EQ(input.touches()[0].position, glm::vec2(200, 560));
+}
+
+TEST_F(SdlInputTest, RealTouchesAreFingersAndTheMouseCopiesOfThemAreIgnored) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 3;
+    e.tfinger.fingerId = 77;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    Button(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID);
+    Frame(0.0);
+    ASSERT_EQ(input.touchCount(), 1u);
+    EXPECT_GE(input.touches()[0].fingerId, SdlInput::kFirstTouchFinger);
+    EXPECT_EQ(input.touches()[0].position, glm::vec2(270, 720));
+    EXPECT_FALSE(input.GetMouseButton(0));
+
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    Frame(0.1);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+}
+
+TEST_F(SdlInputTest, WheelPinchesWithTwoVirtualFingersThatComeAndGoTogether) {
+    Motion(270, 480);
+    Wheel(1);
+    Frame(0.0);
+    ASSERT_EQ(input.touchCount(), 2u);
+    for (const engine::Touch& touch : input.touches()) {
+        EXPECT_EQ(touch.phase, TouchPhase::Began);
+    }
+    auto spread = [&] { return glm::distance(input.touches()[0].position, input.touches()[1].position); };
+    EXPECT_FLOAT_EQ(spread(), SdlInput::kWheelPinchStart);
+
+    // Up spreads the fingers (zooms in), down brings them together, never closer than the least.
+    Wheel(1);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(spread(), SdlInput::kWheelPinchStart + SdlInput::kWheelPinchStep);
+    Wheel(-30);
+    Frame(0.2);
+    EXPECT_FLOAT_EQ(spread(), SdlInput::kWheelPinchMin);
+
+    // Still there just before the idle time, both lifted together after it.
+    Frame(0.2 + SdlInput::kWheelPinchIdle * 0.9);
+    EXPECT_EQ(input.touchCount(), 2u);
+    Frame(0.2 + SdlInput::kWheelPinchIdle * 1.1);
+    ASSERT_EQ(input.touchCount(), 2u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touches()[1].phase, TouchPhase::Ended);
+    Frame(1.0);
+    EXPECT_EQ(input.touchCount(), 0u);
+}
+
+TEST_F(SdlInputTest, PressDuringAWheelPinchWaitsForThePinchToLift) {
+    Motion(270, 480);
+    Wheel(1);
+    Frame(0.0);
+    Button(SDL_MOUSEBUTTONDOWN, 100, 100);
+    Frame(0.05);
+    // The pinch ends this frame; the press is not among the ending fingers.
+    ASSERT_EQ(input.touchCount(), 2u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    Frame(0.1);
+    ASSERT_EQ(input.touchCount(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].position, glm::vec2(100, 860));
+
+    // With the button held, the wheel adds only a second finger, which follows the drag.
+    Wheel(1);
+    Frame(0.15);
+    ASSERT_EQ(input.touchCount(), 2u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(input.touches()[1].phase, TouchPhase::Began);
+    Motion(150, 100);
+    Frame(0.2);
+    EXPECT_FLOAT_EQ(glm::distance(input.touches()[0].position, input.touches()[1].position),
+                    SdlInput::kWheelPinchStart);
+}
+
+TEST_F(SdlInputTest, LosingFocusCancelsAndClosingEndsTheRun) {
+    Button(SDL_MOUSEBUTTONDOWN, 100, 200);
+    Frame(0.0);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(Frame(0.1));
+    ASSERT_EQ(input.touchCount(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Canceled);
+    EXPECT_FALSE(input.GetMouseButton(0));
+
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(Frame(0.2));
+}
+
+} // namespace
