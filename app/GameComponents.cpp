@@ -1,11 +1,17 @@
 #include "app/GameComponents.h"
 
 #include "effects/EffectsComponents.h"
+#include "analytics/AnalyticsComponents.h"
 #include "engine/EngineComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
+#include "feedback/FeedbackComponents.h"
 #include "input/InputComponents.h"
 #include "level/LevelComponents.h"
 #include "samples/SampleComponents.h"
+#include "ui/framework/UiFrameworkComponents.h"
+#include "ui/screens/ScreenComponents.h"
 
 namespace app {
 
@@ -14,6 +20,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     game::RegisterInputComponents(registry);
     game::RegisterLevelComponents(registry);
     game::RegisterEffectsComponents(registry);
+    engine::RegisterUiComponents(registry);
+    engine::RegisterAudioComponents(registry);
+    game::RegisterUiFrameworkComponents(registry);
+    game::RegisterScreenComponents(registry);
+    game::RegisterFeedbackComponents(registry);
+    game::RegisterAnalyticsComponents(registry);
     game::RegisterSampleComponents(registry);
 }
 

@@ -4,11 +4,17 @@
 
 #include <cmath>
 
+#include "analytics/AnalyticsSettings.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Service.h"
+#include "engine/data/LoadError.h"
+#include "engine/platform/SdlAudio.h"
+#include "engine/platform/SdlHapticDevice.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "level/LevelState.h"
 #include "progress/Constants.h"
+#include "ui/framework/ScreenStateFields.h"
+#include "ui/screens/LevelScreenHooks.h"
 
 namespace app {
 
@@ -17,6 +23,7 @@ GameHost::GameHost() = default;
 GameHost::~GameHost() {
     // The scene goes first: its components' last moments may still log, trace or save.
     scene_.reset();
+    analytics_.reset();
     if (logSink_ != 0) {
         log_.RemoveSink(logSink_);
     }
@@ -71,7 +78,38 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
     });
     trace_.SetTime(&scene_->time());
     game::AddLevelStateFields(stateReport_, *scene_);
+    game::AddScreenStateFields(stateReport_);
+    game::InstallLevelScreenHandlers();
+
+    try {
+        analytics_ = std::make_unique<game::AnalyticsServices>(
+            config.prefsOverride ? std::filesystem::path() : config.dataDir,
+            game::AnalyticsSettings::Load(config.prefsOverride ? std::filesystem::path() : config.dataDir),
+            scene_->time());
+    } catch (const engine::LoadError& settingsError) {
+        error = settingsError.what();
+        return false;
+    }
+    analytics_->Install();
+    scene_->AddSystem(*analytics_);
+    if (config.deviceOutputs) {
+        OpenDeviceOutputs();
+    }
     return true;
+}
+
+void GameHost::OpenDeviceOutputs() {
+    std::string why;
+    if (auto audio = engine::SdlAudio::Open(why)) {
+        deviceAudio_ = std::move(audio);
+        engine::Service<engine::AudioDevice>::Set(deviceAudio_.get());
+    } else {
+        log_.Write("GameHost: sound stays silent: " + why);
+    }
+    if (auto haptics = engine::SdlHapticDevice::Open(why)) {
+        deviceHaptics_ = std::move(haptics);
+        engine::Service<engine::HapticDevice>::Set(deviceHaptics_.get());
+    }
 }
 
 void GameHost::Install() {
@@ -83,6 +121,7 @@ void GameHost::Install() {
     Service<engine::DebugDraw>::Set(&debugDraw_);
     Service<engine::Controls>::Set(&controls_);
     Service<engine::HapticDevice>::Set(&recordedHaptics_);
+    Service<engine::AudioDevice>::Set(&silentAudio_);
     Service<engine::Random>::Set(&random_);
     Service<engine::DeviceInfo>::Set(&deviceInfo_);
     Service<engine::StateReport>::Set(&stateReport_);
@@ -104,6 +143,7 @@ void GameHost::Uninstall() {
     Service<engine::DebugDraw>::Set(nullptr);
     Service<engine::Controls>::Set(nullptr);
     Service<engine::HapticDevice>::Set(nullptr);
+    Service<engine::AudioDevice>::Set(nullptr);
     Service<engine::TemplateLibrary>::Set(nullptr);
     Service<engine::Random>::Set(nullptr);
     Service<engine::DeviceInfo>::Set(nullptr);

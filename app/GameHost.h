@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "analytics/AnalyticsServices.h"
 #include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
@@ -46,6 +48,9 @@ public:
         int screenHeight = 960;
         // Tests may hand in their own store instead of the one in dataDir.
         engine::Prefs* prefsOverride = nullptr;
+        // Sound through the device's speakers and pulses through its rumble motor where it has
+        // them (the window); otherwise, and always headless, the silent and recording devices.
+        bool deviceOutputs = false;
     };
 
     GameHost();
@@ -67,6 +72,8 @@ public:
     engine::DebugDraw& debugDraw() { return debugDraw_; }
     engine::Controls& controls() { return controls_; }
     engine::RecordingHapticDevice& recordedHaptics() { return recordedHaptics_; }
+    engine::SilentAudioDevice& silentAudio() { return silentAudio_; }
+    game::AnalyticsServices& analytics() { return *analytics_; }
     engine::Trace& trace() { return trace_; }
     engine::Log& log() { return log_; }
     engine::Prefs& prefs() { return *prefs_; }
@@ -81,6 +88,7 @@ private:
     void Install();
     void Uninstall();
     void BuildScene(engine::Scene& scene, std::string_view name);
+    void OpenDeviceOutputs();
 
     engine::Log log_;
     engine::Trace trace_;
@@ -99,6 +107,12 @@ private:
     std::unique_ptr<engine::Prefs> ownedPrefs_;
     engine::Prefs* prefs_ = nullptr;
     engine::RecordingHapticDevice recordedHaptics_;
+    engine::SilentAudioDevice silentAudio_;
+    // The device outputs when Config::deviceOutputs found them.
+    std::unique_ptr<engine::AudioDevice> deviceAudio_;
+    std::unique_ptr<engine::HapticDevice> deviceHaptics_;
+    // The analytics services live through every scene load of the run.
+    std::unique_ptr<game::AnalyticsServices> analytics_;
     engine::ComponentRegistry registry_;
     std::unique_ptr<engine::SceneLoader> loader_;
     std::unique_ptr<engine::TemplateLibrary> templates_;

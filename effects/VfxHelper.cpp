@@ -14,4 +14,10 @@ void VfxHelper::PlayDoorExplode(const glm::vec3& position) {
     engine::TraceEvent("vfx", {{"effect", "DoorExplode"}, {"pos", {position.x, position.y, position.z}}});
 }
 
+void VfxHelper::PlayCoinEffect(const glm::vec4& targetScreenRect) {
+    float x = targetScreenRect.x + targetScreenRect.z * 0.5f;
+    float y = targetScreenRect.y + targetScreenRect.w * 0.5f;
+    engine::TraceEvent("vfx", {{"effect", "CoinEffect"}, {"pos", {x, y, 0.0f}}});
+}
+
 } // namespace game

@@ -11,6 +11,9 @@ public:
     static void PlayZombieBlood(const glm::vec3& position);
     // The explosion of a broken door.
     static void PlayDoorExplode(const glm::vec3& position);
+    // A burst of coins that flies to a coin label: its screen rectangle (x, y, width, height in
+    // pixels from the bottom-left). The trace entry's position is the rectangle's centre.
+    static void PlayCoinEffect(const glm::vec4& targetScreenRect);
 };
 
 } // namespace game

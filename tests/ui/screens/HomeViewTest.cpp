@@ -1,0 +1,146 @@
+#include "ui/screens/HomeView.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "progress/Constants.h"
+#include "progress/GameData.h"
+#include "tests/ui/screens/ScreenHarness.h"
+#include "ui/screens/GameView.h"
+#include "ui/screens/OfflineMoneyView.h"
+
+namespace game::test {
+namespace {
+
+std::function<void(engine::MemoryPrefs&)> Coins(int coins) {
+    return [coins](engine::MemoryPrefs& prefs) { prefs.SetInt("PREF_ALL_MONEY_COUNT", coins); };
+}
+
+bool Interactable(ScreenHarness& game, int i) {
+    auto button = game.WaitListed("HomeView.upgradeBtns[" + std::to_string(i) + "]");
+    EXPECT_NE(button, nullptr);
+    return button && button->interactable;
+}
+
+int Members(ScreenHarness& game) {
+    return game.host.Snapshot()["members"].get<int>();
+}
+
+TEST(HomeViewTest, UpgradeButtonsAreTappableOnlyWhileTheBalanceCoversThePrice) {
+    for (int coins : {0, 99}) {
+        SCOPED_TRACE(coins);
+        ScreenHarness game(Coins(coins));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Interactable(game, i));
+        }
+        game.Tap("HomeView.upgradeBtns[0]");
+        EXPECT_EQ(GameData::GetUpgradeLevel(0), 1);
+        EXPECT_TRUE(game.Of("haptic").empty());
+        EXPECT_TRUE(game.Sounds().empty());
+
+        // Called all the same, the purchase is refused with a pulse and a click.
+        game.View<HomeView>(UIType::HomeView).ClickUpgrade(0);
+        EXPECT_EQ(GameData::GetUpgradeLevel(0), 1);
+        EXPECT_EQ(Constants::GetMoneyCount(), coins);
+        EXPECT_EQ(game.Sounds(), std::vector<std::string>{"clickNoResponse"});
+        EXPECT_EQ(game.Of("haptic").size(), 1u);
+    }
+}
+
+TEST(HomeViewTest, BuyingUpgradeZeroPaysThePriceRefreshesTheRowsAndGrowsTheCrowdAtOnce) {
+    ScreenHarness game(Coins(100));
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    int before = Members(game);
+    EXPECT_TRUE(Interactable(game, 0));
+    game.Tap("HomeView.upgradeBtns[0]");
+    EXPECT_EQ(GameData::GetUpgradeLevel(0), 2);
+    EXPECT_EQ(Constants::GetMoneyCount(), 0);
+    EXPECT_EQ(Members(game), before + 1);
+    EXPECT_EQ(game.Sounds(), std::vector<std::string>{"clickUpgrade"});
+    ASSERT_EQ(game.Of("haptic").size(), 1u);
+    EXPECT_EQ(game.Of("haptic")[0]["strength"], "Light");
+    EXPECT_EQ(home.levelText[0]->text, "Lv.2");
+    EXPECT_EQ(home.moneyText[0]->text, "120");
+    EXPECT_EQ(home.coinText->text, "0");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Interactable(game, i));
+    }
+}
+
+TEST(HomeViewTest, BuyingTheOtherUpgradesLeavesTheCrowdAlone) {
+    ScreenHarness game(Coins(250));
+    int before = Members(game);
+    game.Tap("HomeView.upgradeBtns[1]");
+    game.Tap("HomeView.upgradeBtns[2]");
+    EXPECT_EQ(GameData::GetUpgradeLevel(1), 2);
+    EXPECT_EQ(GameData::GetUpgradeLevel(2), 2);
+    EXPECT_EQ(Constants::GetMoneyCount(), 50);
+    EXPECT_EQ(Members(game), before);
+}
+
+TEST(HomeViewTest, TheSoundSwitchIsSavedAndShowsItsMarkFromTheNextLoadOn) {
+    ScreenHarness game;
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    EXPECT_NE(game.WaitListed("HomeView.settingsBtn"), nullptr);
+    EXPECT_EQ(game.Listed("HomeView.audioBtn"), nullptr); // the panel is closed
+    game.Tap("HomeView.settingsBtn");
+    EXPECT_TRUE(home.settingsView->enabled());
+    game.Tap("HomeView.audioBtn");
+    game.Tap("HomeView.shockBtn");
+    EXPECT_FALSE(Constants::IsUseAudio());
+    EXPECT_FALSE(Constants::IsUseViber());
+    EXPECT_TRUE(home.audioCloseTrn->activeSelf());
+    // The settings tap itself pulsed; the switches do not, and vibration is off now.
+    EXPECT_EQ(game.Of("haptic").size(), 1u);
+
+    game.scene().LoadScene("MyGame");
+    game.Frames(2);
+    HomeView& reloaded = game.View<HomeView>(UIType::HomeView);
+    EXPECT_NE(&reloaded, &home);
+    EXPECT_TRUE(reloaded.audioCloseTrn->activeSelf());
+    EXPECT_TRUE(reloaded.shockCloseTrn->activeSelf());
+    EXPECT_FALSE(reloaded.IsOpenSettings());
+}
+
+TEST(HomeViewTest, APurchaseWithThePanelOpenHidesItsBackgroundButKeepsTheSwitches) {
+    ScreenHarness game(Coins(100));
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    game.Tap("HomeView.settingsBtn");
+    game.Tap("HomeView.upgradeBtns[0]");
+    EXPECT_FALSE(home.settingsView->enabled());
+    EXPECT_NE(game.Listed("HomeView.audioBtn"), nullptr);
+    game.Tap("HomeView.settingsBtn");
+    EXPECT_EQ(game.Listed("HomeView.audioBtn"), nullptr);
+    EXPECT_FALSE(home.settingsView->enabled());
+}
+
+TEST(HomeViewTest, StartOpensTheInLevelScreenWhoseMoveButtonHidesAfterTwoSeconds) {
+    ScreenHarness game;
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    game.Tap("HomeView.startBtn");
+    EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
+    EXPECT_FALSE(home.startBtn->enabled());
+    EXPECT_EQ(game.Listed("HomeView.startBtn"), nullptr);
+    engine::Button* move = game.View<GameView>(UIType::GameView).moveBtn.Get();
+    game.Seconds(1.9);
+    EXPECT_TRUE(move->gameObject().activeSelf());
+    game.Seconds(0.2);
+    EXPECT_FALSE(move->gameObject().activeSelf());
+}
+
+TEST(HomeViewTest, OfflineEarningsOpenTheDialogHalfASecondAfterLoad) {
+    ScreenHarness game([](engine::MemoryPrefs& prefs) {
+        prefs.SetString("LAST_OPEN_TIMESTAMP",
+                        std::to_string(static_cast<long long>(ScreenHarness::kClock) - 3600));
+    });
+    game.Seconds(0.45);
+    EXPECT_EQ(game.stack().ScreenNames(), std::vector<std::string>{"HomeView"});
+    game.Seconds(0.1);
+    EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "OfflineMoneyView"}));
+    EXPECT_EQ(game.View<OfflineMoneyView>(UIType::OfflineMoneyView).moneyCount, 207);
+}
+
+} // namespace
+} // namespace game::test

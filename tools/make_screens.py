@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes the screens: the screen templates assets/View/*.json and the scene's screen objects in
+tools/scene_ui.json (the "Canvas" with the home screen, the event system, the start-up component,
+the sound player and the analytics bridge), which tools/make_levels.py puts into the game scene.
+
+Layouts are in canvas units for a 1080 x 1920 reference screen, origin at the bottom-left.
+Rerun after a change here:  python3 tools/make_screens.py && python3 tools/make_levels.py
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+WHITE = "#FFFFFF"
+DARK = "#1E2230E0"
+DIM = "#000000A0"
+GOLD = "#FFC928"
+GREEN = "#3CC85A"
+GREY = "#8A8F9A"
+RED = "#E5484D"
+BLUE = "#3B82F6"
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None):
+    rt = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+          "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        rt["pivot"] = list(pivot)
+    return rt
+
+
+def fill():
+    return rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))
+
+
+def node(name, rt, components=(), children=(), active=True):
+    obj = {"name": name, "layer": "UI", "components": [rt] + list(components)}
+    if children:
+        obj["children"] = list(children)
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def image(color=WHITE, sprite="", raycast=True, **extra):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    if not raycast:
+        c["raycastTarget"] = False
+    c.update(extra)
+    return c
+
+
+def text(value, size=56, color=WHITE, alignment="MiddleCenter"):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": alignment}
+
+
+def label(name, value, rt, size=56, color=WHITE, alignment="MiddleCenter"):
+    return node(name, rt, [text(value, size, color, alignment)])
+
+
+def button(name, rt, caption, color, size=64, children=()):
+    return node(name, rt, [image(color, "Sprite/UI/Button"), {"type": "Button"}],
+                [label("Text", caption, fill(), size)] + list(children))
+
+
+def coin_panel(name, text_name, rt, value="0"):
+    """A dark panel with a coin and a balance label."""
+    return node(name, rt, [image(DARK, "Sprite/UI/Panel", raycast=False)], [
+        node("Coin", rect((0, 0.5), (60, 0), (80, 80)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
+        label(text_name, value, rect((0, 0), (60, 0), (-140, 0), anchor_max=(1, 1)), 60, WHITE, "MiddleRight"),
+    ])
+
+
+def screen_root(name, view, exit_offset, pause_offset=None, children=(), path=None, start_shown=False):
+    animator = {"type": "ScreenAnimator", "exitOffset": list(exit_offset)}
+    if start_shown:
+        animator["startShown"] = True
+    if pause_offset:
+        animator["pauseOffset"] = list(pause_offset)
+    view = dict(view)
+    view["_animator"] = path or name
+    return node(name, fill(), [{"type": "CanvasGroup"}, animator, view], children)
+
+
+def home_view():
+    p = "Canvas/HomeView/"
+    upgrades = []
+    names = ["Crowd", "Power", "Income"]
+    # A low strip along the bottom edge, so that the play area above it stays free for the finger.
+    for i in range(3):
+        upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170)),
+                             [image(BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
+            label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
+            label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
+            node("Price", rect((0.5, 0), (0, 50), (240, 70)), [], [
+                node("Coin", rect((0, 0.5), (30, 0), (56, 56)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
+                label("Text", "100", rect((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), 52),
+            ]),
+        ]))
+    switch = lambda name, caption, mark, y: node(
+        name, rect((0, 1), (150, y), (180, 120)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
+        [label("Text", caption, fill(), 40),
+         node(mark, rect((1, 1), (-20, -20), (64, 64)), [image(RED, "Sprite/UI/Cross", raycast=False)])],
+        active=False)
+    view = {"type": "HomeView",
+            "gameLevelText": p + "TopBar/gameLevelText",
+            "coinText": p + "TopBar/CoinPanel/coinText",
+            "levelText": [p + "Upgrades/Upgrade%d/Level" % i for i in range(3)],
+            "moneyText": [p + "Upgrades/Upgrade%d/Price/Text" % i for i in range(3)],
+            "upgradeBtns": [p + "Upgrades/Upgrade%d" % i for i in range(3)],
+            "startBtn": p + "startBtn",
+            "settingsBtn": p + "settingsBtn",
+            "settingsView": p + "settingsView",
+            "audioCloseTrn": p + "audioBtn/audioCloseTrn",
+            "shockCloseTrn": p + "shockBtn/shockCloseTrn"}
+    # In view from the scene's load on, so that the first frame already shows it and takes taps.
+    return screen_root("HomeView", view, (0, -2400), path="Canvas/HomeView", start_shown=True, children=[
+        node("TopBar", rect((0, 1), (0, -180), (0, 360), anchor_max=(1, 1)), [], [
+            label("gameLevelText", "Level 1", rect((0.5, 0.5), (0, -40), (600, 120)), 88),
+            coin_panel("CoinPanel", "coinText", rect((1, 1), (-200, -90), (320, 100))),
+        ]),
+        node("settingsBtn", rect((0, 1), (100, -90), (120, 100)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
+             [label("Text", "...", fill(), 56)]),
+        node("settingsView", rect((0, 1), (150, -330), (240, 340)), [image(DARK, "Sprite/UI/Panel", enabled=False)]),
+        switch("audioBtn", "Sound", "audioCloseTrn", -250),
+        switch("shockBtn", "Vibrate", "shockCloseTrn", -410),
+        button("startBtn", rect((0.5, 0), (0, 1000), (560, 170)), "Tap to play", GREEN, 72),
+        node("Upgrades", rect((0, 0), (0, 0), (0, 200), anchor_max=(1, 0), pivot=(0.5, 0)), [], upgrades),
+    ])
+
+
+def template(name, view, exit_offset, children, pause_offset=None):
+    root = screen_root(name, view, exit_offset, pause_offset, children)
+    root["components"].insert(1, image(DIM))
+    return root
+
+
+def game_view():
+    return screen_root("GameView", {"type": "GameView", "moveBtn": "GameView/moveBtn"}, (0, -2400), children=[
+        # A hint only: it takes no taps, so that it never stands in the way of the steering finger.
+        node("moveBtn", rect((0.5, 0), (0, 260), (640, 120)),
+             [image(DARK, "Sprite/UI/Button", raycast=False), {"type": "Button", "enabled": False}],
+             [label("Text", "Drag to move", fill(), 56)]),
+        # The tutorial hand: it traces its figure of eight until the first touch of the level.
+        node("TutorialHand", rect((0.5, 0), (0, 460), (300, 200)),
+             [{"type": "InfinityViewScript", "handCursor": "GameView/TutorialHand/Hand"}, {"type": "TutorialHandHelper"}],
+             [node("Hand", rect((0.5, 0.5), (35, -35), (90, 90)), [image("#FFFFFFD0", "Sprite/UI/Coin", raycast=False)])]),
+    ])
+
+
+def result_view(name, banner_color, banner, caption, reward, btn_name, btn_caption, win):
+    p = name + "/"
+    view = {"type": name, "topBg": p + "topBg", "completeText": p + "completeText",
+            "coinText": p + "CoinPanel/coinText", "getCoinBg": p + "getCoinBg",
+            "getCoinText": p + "getCoinBg/getCoinText", btn_name: p + btn_name}
+    children = [
+        coin_panel("CoinPanel", "coinText", rect((1, 1), (-200, -90), (320, 100))),
+        node("topBg", rect((0.5, 1), (0, -420), (900, 220)), [image(banner_color, "Sprite/UI/Banner")],
+             [label("Text", banner, fill(), 96)]),
+        label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120)), 72),
+    ]
+    if win:
+        view.update({"lightImg": p + "lightImg", "progressBg": p + "progressBg",
+                     "progressFill": p + "progressFill", "progressText": p + "progressText"})
+        children.append(node("lightImg", rect((0.5, 0.5), (0, 40), (760, 760)),
+                             [image(GOLD, "Sprite/UI/Light", raycast=False)]))
+    children.append(node("getCoinBg", rect((0.5, 0.5), (0, 40), (380, 150)), [image(DARK, "Sprite/UI/Panel")], [
+        node("Coin", rect((0, 0.5), (80, 0), (96, 96)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
+        label("getCoinText", "0", rect((0, 0), (70, 0), (-140, 0), anchor_max=(1, 1)), 80, GOLD),
+    ]))
+    if win:
+        children += [
+            node("progressBg", rect((0.5, 0), (0, 640), (800, 80)), [image(WHITE, "Sprite/ProgressBg/ProgressImgBg1")]),
+            node("progressFill", rect((0.5, 0), (0, 640), (800, 80)),
+                 [image(GOLD, "Sprite/Progress/ProgressImg1", imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
+            label("progressText", "0 %", rect((0.5, 0), (0, 640), (800, 80)), 52),
+        ]
+    children.append(button(btn_name, rect((0.5, 0), (0, 380), (560, 170)), btn_caption, GREEN, 72))
+    return template(name, view, (0, -2400), children)
+
+
+def offline_view():
+    p = "OfflineMoneyView/"
+    view = {"type": "OfflineMoneyView", "coinText": p + "Panel/coinText", "lightImg": p + "Panel/lightImg",
+            "closeBtn": p + "Panel/closeBtn", "getBtn": p + "Panel/getBtn"}
+    return template("OfflineMoneyView", view, (0, -2400), [
+        node("Panel", rect((0.5, 0.5), (0, 0), (900, 1100)), [image(DARK, "Sprite/UI/Panel")], [
+            label("Title", "Welcome back!", rect((0.5, 1), (0, -110), (820, 120)), 80),
+            label("Subtitle", "Your crowd earned while you were away", rect((0.5, 1), (0, -210), (820, 80)), 40),
+            node("lightImg", rect((0.5, 0.5), (0, 80), (560, 560)), [image(GOLD, "Sprite/UI/Light", raycast=False)]),
+            node("Coin", rect((0.5, 0.5), (0, 140), (160, 160)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
+            label("coinText", "0", rect((0.5, 0.5), (0, -10), (600, 110)), 96, GOLD),
+            button("getBtn", rect((0.5, 0), (0, 300), (600, 160)), "Get x3", GREEN, 72),
+            button("closeBtn", rect((0.5, 0), (0, 120), (400, 110)), "No, thanks", GREY, 52),
+        ]),
+    ])
+
+
+def menu(name, view_type, buttons, exit_offset, pause_offset=None):
+    p = name + "/"
+    view = {"type": view_type}
+    children = [label("Title", name.replace("View", ""), rect((0.5, 1), (0, -300), (900, 140)), 96)]
+    for i, (field, caption) in enumerate(buttons):
+        view[field] = p + field
+        children.append(button(field, rect((0.5, 0.5), (0, 200 - i * 240), (560, 170)), caption, BLUE, 64))
+    return template(name, view, exit_offset, children, pause_offset)
+
+
+def write(path, document):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as out:
+        json.dump(document, out, indent=1)
+        out.write("\n")
+
+
+def main():
+    write("assets/View/GameView.json", game_view())
+    write("assets/View/WinView.json", result_view("WinView", GOLD, "Victory!", "Level Complete", 60,
+                                                  "nextLevelBtn", "Next level", True))
+    write("assets/View/LoseView.json", result_view("LoseView", GREY, "Oh no!", "Level Failed", 20,
+                                                   "tryAgainBtn", "Try again", False))
+    write("assets/View/OfflineMoneyView.json", offline_view())
+    write("assets/View/MainMenuView.json", menu("MainMenuView", "MainMenuView",
+                                                [("_buttonOption", "Options"), ("_buttonHighScore", "High score")],
+                                                (0, -2400)))
+    write("assets/View/OptionMenuView.json", menu("OptionMenuView", "OptionMenuView",
+                                                  [("nextBtn", "Next"), ("backBtn", "Back")], (1400, 0), (-1400, 0)))
+    write("assets/View/NextMenuView.json", menu("NextMenuView", "NextMenuView",
+                                                [("changeLangBtn", "Language"), ("backBtn", "Back")], (1400, 0),
+                                                (-1400, 0)))
+    clips = ["getCoin", "getDiamond", "clickOpenView", "clickCloseView", "clickRewardBox", "bigPeople",
+             "clickUpgrade", "clickNoResponse", "cameraAudio", "clickUIBtn", "useAction", "useMask", "pointPeople"]
+    audio = {"type": "MyAudioHelper"}
+    audio.update({clip: "Sound/" + clip for clip in clips})
+    write("tools/scene_ui.json", [
+        {"name": "Canvas", "layer": "UI",
+         "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+         "children": [home_view()]},
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "GameRoot", "components": [{"type": "GameRoot"}]},
+        {"name": "AudioHelper", "components": [audio]},
+        {"name": "PublishSDKManager", "components": [{"type": "PublishSDKManager"}]},
+        {"name": "DataLog", "components": [{"type": "DataLogScript"}]},
+    ])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

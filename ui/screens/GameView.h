@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "ui/framework/AnimateView.h"
+
+namespace game {
+
+// The in-level screen, in front while a level is played; the win or lose screen opens over it.
+// When it opens it shows its move button for 2 seconds (a timer that nothing cancels).
+// ClickWinViewBtn and ClickLoseViewBtn push the win or the lose context, as the level run does
+// at the end of a level; they are in Controls as "GameView.ClickWinViewBtn" and
+// "GameView.ClickLoseViewBtn" for `invoke` while the screen exists.
+class GameView : public AnimateView {
+public:
+    static void Describe(engine::FieldTable& table);
+
+    // Shown when the screen opens and hidden 2 seconds later.
+    engine::Ref<engine::Button> moveBtn;
+
+    void OnEnter(BaseContext& context) override;
+    void OnExit(BaseContext& context) override;
+    void OnPause(BaseContext& context) override;
+    void OnResume(BaseContext& context) override;
+
+    void InitView();
+    void HideMoveBtn();
+    void ClickWinViewBtn();
+    void ClickLoseViewBtn();
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+};
+
+} // namespace game

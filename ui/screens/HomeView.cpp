@@ -1,0 +1,220 @@
+#include "ui/screens/HomeView.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "feedback/HapticsManager.h"
+#include "feedback/MyAudioHelper.h"
+#include "level/MainGameController.h"
+#include "progress/Constants.h"
+#include "progress/GameData.h"
+#include "progress/OfflineMoneyUtil.h"
+#include "ui/framework/ContextManager.h"
+#include "ui/framework/Singleton.h"
+#include "ui/screens/GameViewContext.h"
+#include "ui/screens/OfflineMoneyViewContext.h"
+
+namespace game {
+
+void HomeView::Describe(engine::FieldTable& table) {
+    AnimateView::Describe(table);
+    table.Ref("gameLevelText", &HomeView::gameLevelText);
+    table.Ref("coinText", &HomeView::coinText);
+    table.RefList("levelText", &HomeView::levelText);
+    table.RefList("moneyText", &HomeView::moneyText);
+    table.RefList("upgradeBtns", &HomeView::upgradeBtns);
+    table.Ref("startBtn", &HomeView::startBtn);
+    table.Ref("settingsBtn", &HomeView::settingsBtn);
+    table.Ref("settingsView", &HomeView::settingsView);
+    table.Ref("audioCloseTrn", &HomeView::audioCloseTrn);
+    table.Ref("shockCloseTrn", &HomeView::shockCloseTrn);
+}
+
+engine::Button* HomeView::SwitchOf(const engine::Ref<engine::GameObject>& mark) const {
+    engine::GameObject* object = mark.Get();
+    engine::Transform* parent = object ? object->transform().parent() : nullptr;
+    return parent ? parent->gameObject().GetComponent<engine::Button>() : nullptr;
+}
+
+void HomeView::OnCreate() {
+    if (engine::Button* button = startBtn.Get()) {
+        button->controlName = "HomeView.startBtn";
+        button->AddListener([this] { ClickStartBtn(); });
+    }
+    for (std::size_t i = 0; i < upgradeBtns.size(); ++i) {
+        if (engine::Button* button = upgradeBtns[i].Get()) {
+            button->controlName = "HomeView.upgradeBtns[" + std::to_string(i) + "]";
+            button->AddListener([this, i] { ClickUpgrade(static_cast<std::int32_t>(i)); });
+        }
+    }
+    if (engine::Button* button = settingsBtn.Get()) {
+        button->controlName = "HomeView.settingsBtn";
+        button->AddListener([this] { ClickShowSettings(); });
+    }
+    if (engine::Button* button = SwitchOf(audioCloseTrn)) {
+        button->controlName = "HomeView.audioBtn";
+        button->AddListener([this] { ClickAudioBtn(); });
+    }
+    if (engine::Button* button = SwitchOf(shockCloseTrn)) {
+        button->controlName = "HomeView.shockBtn";
+        button->AddListener([this] { ClickShockBtn(); });
+    }
+}
+
+void HomeView::OnEnter(BaseContext& context) {
+    AnimateView::OnEnter(context);
+    InitView();
+}
+
+void HomeView::OnExit(BaseContext&) {
+    SetTrigger("OnExit");
+}
+
+void HomeView::OnPause(BaseContext&) {
+    SetTrigger("OnExit");
+}
+
+void HomeView::OnResume(BaseContext&) {
+    SetTrigger("OnEnter");
+}
+
+void HomeView::InitView() {
+    if (engine::Button* button = startBtn.Get()) {
+        button->SetEnabled(true);
+    }
+    if (engine::Text* label = gameLevelText.Get()) {
+        label->text = "Level " + std::to_string(Constants::GetGameLevel());
+    }
+    UpdateCoinText();
+    InitBottomView();
+    SettingsViewInit();
+    // Once per screen object, that is once per load of the scene, not at every refresh.
+    if (!isOfflineMoney) {
+        isOfflineMoney = true;
+        StartRoutine(OfflineMoneyCheck());
+    }
+}
+
+void HomeView::UpdateCoinText() {
+    if (engine::Text* label = coinText.Get()) {
+        label->text = std::to_string(Constants::GetMoneyCount());
+    }
+}
+
+void HomeView::InitBottomView() {
+    for (std::size_t i = 0; i < levelText.size(); ++i) {
+        auto id = static_cast<std::int32_t>(i);
+        if (engine::Text* label = levelText[i].Get()) {
+            label->text = "Lv." + std::to_string(GameData::GetUpgradeLevel(id));
+        }
+        if (i < moneyText.size()) {
+            if (engine::Text* label = moneyText[i].Get()) {
+                label->text = std::to_string(GameData::GetUpgradeMoney(id));
+            }
+        }
+        if (i < upgradeBtns.size()) {
+            if (engine::Button* button = upgradeBtns[i].Get()) {
+                button->interactable = Constants::GetMoneyCount() >= GameData::GetUpgradeMoney(id);
+            }
+        }
+    }
+}
+
+void HomeView::SettingsViewInit() {
+    if (engine::Image* background = settingsView.Get()) {
+        background->SetEnabled(false);
+    }
+    for (const engine::Ref<engine::GameObject>* mark : {&audioCloseTrn, &shockCloseTrn}) {
+        if (engine::GameObject* object = mark->Get(); object && object->transform().parent()) {
+            object->transform().parent()->gameObject().SetActive(isOpenSettings);
+        }
+    }
+    isCloseAudio = !Constants::IsUseAudio();
+    isCloseViber = !Constants::IsUseViber();
+    if (engine::GameObject* mark = audioCloseTrn.Get()) {
+        mark->SetActive(isCloseAudio);
+    }
+    if (engine::GameObject* mark = shockCloseTrn.Get()) {
+        mark->SetActive(isCloseViber);
+    }
+}
+
+void HomeView::ClickShowSettings() {
+    isOpenSettings = !isOpenSettings;
+    if (engine::Image* background = settingsView.Get()) {
+        background->SetEnabled(isOpenSettings);
+    }
+    for (const engine::Ref<engine::GameObject>* mark : {&audioCloseTrn, &shockCloseTrn}) {
+        if (engine::GameObject* object = mark->Get(); object && object->transform().parent()) {
+            object->transform().parent()->gameObject().SetActive(isOpenSettings);
+        }
+    }
+    HapticsManager::Vibrate(ImpactFeedback::Light);
+}
+
+void HomeView::ClickAudioBtn() {
+    isCloseAudio = !isCloseAudio;
+    Constants::SetUseAudio(!isCloseAudio);
+    if (engine::GameObject* mark = audioCloseTrn.Get()) {
+        mark->SetActive(isCloseAudio);
+    }
+}
+
+void HomeView::ClickShockBtn() {
+    isCloseViber = !isCloseViber;
+    Constants::SetUseViber(!isCloseViber);
+    if (engine::GameObject* mark = shockCloseTrn.Get()) {
+        mark->SetActive(isCloseViber);
+    }
+}
+
+void HomeView::ClickUpgrade(std::int32_t id) {
+    std::int32_t price = GameData::GetUpgradeMoney(id);
+    if (Constants::GetMoneyCount() < price) {
+        HapticsManager::Vibrate(ImpactFeedback::Light);
+        if (MyAudioHelper* audio = MyAudioHelper::instance()) {
+            audio->PlayClickNoResponseAudio();
+        }
+        return;
+    }
+    GameData::AddUpgradeLevel(id);
+    Constants::ReduceMoneyCount(price);
+    InitView();
+    if (id == 0) {
+        ClickUpgrade1();
+    }
+    HapticsManager::Vibrate(ImpactFeedback::Light);
+    if (MyAudioHelper* audio = MyAudioHelper::instance()) {
+        audio->PlayClickUpgradeAudio();
+    }
+}
+
+void HomeView::ClickUpgrade1() {
+    if (engine::GameObject* container = scene().Find("MainContainer")) {
+        if (MainGameController* controller = container->GetComponent<MainGameController>()) {
+            controller->InitZombie();
+        }
+    }
+}
+
+void HomeView::ClickStartBtn() {
+    if (engine::Button* button = startBtn.Get()) {
+        button->SetEnabled(false);
+    }
+    Singleton<ContextManager>::Instance()->Push(std::make_shared<GameViewContext>());
+    HapticsManager::Vibrate(ImpactFeedback::Light);
+}
+
+engine::Routine HomeView::OfflineMoneyCheck() {
+    co_await engine::WaitForSeconds(0.5);
+    OfflineMoneyUtil::CheckOfflineMoneyEarning(
+        [this](std::int32_t moneyCount) { ShowMoneyDialog(moneyCount); });
+}
+
+void HomeView::ShowMoneyDialog(std::int32_t moneyCount) {
+    Singleton<ContextManager>::Instance()->Push(std::make_shared<OfflineMoneyViewContext>(moneyCount));
+}
+
+} // namespace game

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/framework/AnimateView.h"
+
+namespace game {
+
+// The home screen, part of the game scene as "Canvas/HomeView": the level and the balance, the
+// three upgrades for sale, a settings panel with the sound and vibration switches, and the start
+// button. Entered by the screen stack's constructor at every load of the scene; half a second
+// after it first opens it runs the offline earnings check, which may open the offline dialog.
+// Its coin label is the target of the coin effects of the offline dialog.
+//
+// Buttons, as Controls lists them: HomeView.startBtn, HomeView.upgradeBtns[0..2],
+// HomeView.settingsBtn, and while the settings panel is open HomeView.audioBtn and
+// HomeView.shockBtn (the parents of audioCloseTrn and shockCloseTrn).
+class HomeView : public AnimateView {
+public:
+    static void Describe(engine::FieldTable& table);
+
+    // "Level " and the level number.
+    engine::Ref<engine::Text> gameLevelText;
+    // The coin balance in plain digits.
+    engine::Ref<engine::Text> coinText;
+    // One entry per upgrade, in upgrade id order 0, 1, 2; the three lists have the same length.
+    std::vector<engine::Ref<engine::Text>> levelText;     ///< "Lv.{0}"
+    std::vector<engine::Ref<engine::Text>> moneyText;     ///< price of the next level
+    std::vector<engine::Ref<engine::Button>> upgradeBtns; ///< interactable while the balance covers the price
+    engine::Ref<engine::Button> startBtn;
+    engine::Ref<engine::Button> settingsBtn;
+    // Background of the settings panel, drawn only while the panel is open.
+    engine::Ref<engine::Image> settingsView;
+    // The off marks of the sound and vibration switches; each one's parent is its switch.
+    engine::Ref<engine::GameObject> audioCloseTrn;
+    engine::Ref<engine::GameObject> shockCloseTrn;
+
+    void OnEnter(BaseContext& context) override;
+    void OnExit(BaseContext& context) override;
+    void OnPause(BaseContext& context) override;
+    // Back in front; the labels are not refreshed.
+    void OnResume(BaseContext& context) override;
+
+    // Refreshes the level, the balance, the upgrade rows and the settings panel, and starts the
+    // offline check the first time.
+    void InitView();
+    void UpdateCoinText();
+    void InitBottomView();
+    void SettingsViewInit();
+
+    // Buys one level of upgrade `id`, or refuses with a pulse and a click when the balance is short.
+    void ClickUpgrade(std::int32_t id);
+    // Tops the crowd up to the new size of upgrade 0.
+    void ClickUpgrade1();
+    // Counterparts for upgrades 1 and 2, which have no effect in play.
+    void ClickUpgrade2() {}
+    void ClickUpgrade3() {}
+    void ClickStartBtn();
+    void ClickShowSettings();
+    void ClickAudioBtn();
+    void ClickShockBtn();
+    // Opens the offline earnings dialog for `moneyCount` coins.
+    void ShowMoneyDialog(std::int32_t moneyCount);
+
+    bool IsOpenSettings() const { return isOpenSettings; }
+
+protected:
+    void OnCreate() override;
+
+private:
+    engine::Routine OfflineMoneyCheck();
+    engine::Button* SwitchOf(const engine::Ref<engine::GameObject>& mark) const;
+
+    bool isOpenSettings = false;
+    bool isCloseAudio = false;
+    bool isCloseViber = false;
+    bool isOfflineMoney = false;
+};
+
+} // namespace game
