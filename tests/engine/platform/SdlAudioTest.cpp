@@ -1,0 +1,55 @@
+#include "engine/platform/SdlAudio.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioClip.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// SDL's "disk" driver mixes into a file instead of a sound card, so the mixer's real output can
+// be read back without one.
+TEST(SdlAudioTest, AClipPlaysIntoTheMixedOutputAndStopsOnRequest) {
+    fs::path out = fs::temp_directory_path() / "shamble-sdl-audio.raw";
+    fs::remove(out);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    std::string error;
+    {
+        std::unique_ptr<engine::SdlAudio> device = engine::SdlAudio::Open(error);
+        if (!device) {
+            ::unsetenv("SDL_AUDIODRIVER");
+            GTEST_SKIP() << "no SDL audio here: " << error;
+        }
+        auto clip = engine::AudioClip::FromFile(fs::path(SHAMBLE_SOURCE_DIR) / "assets/Sound/getCoin.wav",
+                                                "Sound/getCoin");
+        engine::VoiceId voice = device->Start(*clip, 1.0f, 1.0f, false);
+        EXPECT_NE(voice, 0u);
+        // The disk driver consumes the mix at the real rate: give it the clip's length.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        device->Stop(voice);
+        device->Stop(voice + 100); // an unknown voice is no error
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(out);
+    ASSERT_FALSE(bytes.empty());
+    bool sound = false;
+    for (char b : bytes) {
+        sound = sound || b != 0;
+    }
+    EXPECT_TRUE(sound) << "the mix stayed silent";
+}
+
+} // namespace
