@@ -160,7 +160,7 @@ LEVELS = {
     1: {"building": 78, "rows": [14, 30, 46], "rungs": 5,
         "values": [("Add", 5), ("Minus", 2), ("Multi", 2), ("Add", 3), ("Add", 4), ("Divide", 2)],
         "people": [(-2.5, 22), (2.5, 24), (0, 38), (-1, 60), (1.5, 70)],
-        "gunmen": [(-1, 55), (1, 55)], "doors": [(64, 12)]},
+        "gunmen": [(1, 55)], "doors": [(64, 12)]},
     2: {"building": 96, "rows": [14, 30, 46, 62], "rungs": 6,
         "values": [("Add", 4), ("Divide", 2), ("Multi", 2), ("Minus", 3), ("Add", 6), ("Add", 2), ("Multi", 3),
                    ("Minus", 4)],
