@@ -541,7 +541,7 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         start = end;
     }
 
-    // ---- labels in the world, over everything so that they stay readable ----
+    // ---- debug lines and labels in the world, over everything so that they stay readable ----
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(g.quadProgram);
@@ -550,7 +550,8 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
     glBindVertexArray(g.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.quadBuffer);
 
-    auto flush = [&](const glm::mat4& matrix, bool coverage, GLuint texture) {
+    auto flush = [&](const glm::mat4& matrix, bool coverage, GLuint texture,
+                     GLenum primitive = GL_TRIANGLES) {
         if (g.quads.empty()) {
             return;
         }
@@ -559,7 +560,7 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.quads.size() * sizeof(QuadVertex)),
                      g.quads.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.quads.size()));
+        glDrawArrays(primitive, 0, static_cast<GLsizei>(g.quads.size()));
         g.quads.clear();
     };
     // Two triangles from four corners in order bottom-left, bottom-right, top-right, top-left.
@@ -570,7 +571,14 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         }
     };
 
+    // Debug lines over the world, under the labels.
     g.quads.clear();
+    for (const DebugLine& line : list.lines) {
+        g.quads.push_back({line.from, {0.5f, 0.5f}, line.color});
+        g.quads.push_back({line.to, {0.5f, 0.5f}, line.color});
+    }
+    flush(viewProjection, false, g.whiteTexture, GL_LINES);
+
     for (const WorldTextDraw& text : list.texts) {
         FontAtlas::Layout layout = font_->LayOut(text.text, text.lineHeight, 0.5f);
         glm::vec2 origin{-layout.size.x * 0.5f, layout.size.y * 0.5f};
@@ -602,16 +610,27 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         glm::vec2 r{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
         return glm::vec3(draw.pivot + r, 0.0f);
     };
+    // Elements in a row that use the same texture go in one draw; the order stays.
+    GLuint batchTexture = 0;
+    bool batchCoverage = false;
+    auto use = [&](GLuint texture, bool coverage) {
+        if (texture != batchTexture || coverage != batchCoverage) {
+            flush(screen, batchCoverage, batchTexture);
+            batchTexture = texture;
+            batchCoverage = coverage;
+        }
+    };
     for (const UiDraw& draw : list.ui) {
         if (draw.kind == UiDraw::Kind::Image) {
             GLuint texture = draw.sprite.empty() ? 0 : SpriteTexture(draw.sprite);
+            use(texture ? texture : g.whiteTexture, false);
             const glm::vec4& r = draw.rect;
             quad({turned(draw, {r.x, r.y}), turned(draw, {r.x + r.z, r.y}),
                   turned(draw, {r.x + r.z, r.y + r.w}), turned(draw, {r.x, r.y + r.w})},
                  texture ? draw.uv : glm::vec4(0, 0, 1, 1), draw.color);
-            flush(screen, false, texture ? texture : g.whiteTexture);
             continue;
         }
+        use(g.fontTexture, true);
         glm::vec2 anchor = AnchorFractions(draw.alignment);
         FontAtlas::Layout layout = font_->LayOut(draw.text, draw.fontPixels, anchor.x);
         // The block's top-left corner, placed in the rectangle by the alignment.
@@ -623,8 +642,8 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
             quad({turned(draw, lo), turned(draw, {hi.x, lo.y}), turned(draw, hi), turned(draw, {lo.x, hi.y})},
                  {glyph.uvMin.x, glyph.uvMin.y, glyph.uvMax.x, glyph.uvMax.y}, draw.color);
         }
-        flush(screen, true, g.fontTexture);
     }
+    flush(screen, batchCoverage, batchTexture);
 
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

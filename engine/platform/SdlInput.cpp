@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
 
 namespace engine {
 
@@ -53,6 +54,9 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
                 pinch_.reset();
                 pendingPress_.reset();
                 touchFingers_.clear();
+                if (keyboard_) {
+                    keyboard_->ReleaseAll();
+                }
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 open = false;
             }
@@ -99,6 +103,7 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
                 break;
             }
             pointer_ = ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            input_.MovePointer(pointer_);
             if (mouseHeld_) {
                 input_.FingerMove(kMouseFinger, pointer_);
                 // The virtual second finger keeps its distance, so steering does not zoom.
@@ -145,6 +150,14 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
             }
             break;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (keyboard_) {
+                if (std::optional<Key> key = Keyboard::KeyFromName(SDL_GetKeyName(event.key.keysym.sym))) {
+                    keyboard_->SetKey(*key, event.type == SDL_KEYDOWN);
+                }
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Input;
+class Keyboard;
 
 // Turns SDL's events into the game's touch state (Input), once per frame before the frame runs:
 //
@@ -20,7 +21,9 @@ class Input;
 //   down in the same frame, kWheelPinchStart pixels apart around the pointer (or adds the second
 //   one beside a held left button), each notch moves them kWheelPinchStep pixels apart (up) or
 //   together (down), and they lift kWheelPinchIdle seconds after the last turn;
-// - losing the focus lifts every finger as cancelled.
+// - the keys the game reads go to the Keyboard, when there is one;
+// - every mouse motion moves the pointer (Input::MovePointer), a held button or not;
+// - losing the focus lifts every finger as cancelled and lets every key go.
 //
 // Positions are pixels of the drawable from its bottom-left corner, like every screen position
 // in the game.
@@ -34,7 +37,7 @@ public:
     static constexpr float kWheelPinchMin = 50.0f;     // closest the virtual fingers come
     static constexpr double kWheelPinchIdle = 0.3;     // seconds
 
-    explicit SdlInput(Input& input) : input_(input) {}
+    explicit SdlInput(Input& input, Keyboard* keyboard = nullptr) : input_(input), keyboard_(keyboard) {}
 
     // Reads every pending event. `windowSize` is in SDL's window coordinates, `drawableSize` in
     // pixels; `now` is a steady clock in seconds. False when the window was asked to close.
@@ -45,6 +48,7 @@ private:
     void EndWheelPinch();
 
     Input& input_;
+    Keyboard* keyboard_;
     glm::ivec2 windowSize_{1};
     glm::ivec2 drawableSize_{1};
     bool mouseHeld_ = false;

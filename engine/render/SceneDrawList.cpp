@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Service.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
@@ -193,6 +194,7 @@ void SceneDrawList::Clear() {
     transparent.clear();
     shadows.clear();
     texts.clear();
+    lines.clear();
     ui.clear();
 }
 
@@ -219,6 +221,9 @@ void SceneDrawList::Collect(const Scene& scene) {
     auto farFirst = [](const auto& a, const auto& b) { return a.depth > b.depth; };
     std::stable_sort(transparent.begin(), transparent.end(), farFirst);
     std::stable_sort(texts.begin(), texts.end(), farFirst);
+    if (const DebugDraw* debug = Service<DebugDraw>::TryGet(); debug && camera) {
+        lines = debug->lines();
+    }
     if (!camera) {
         // Without a camera there is no view of the world, only the UI.
         opaque.clear();

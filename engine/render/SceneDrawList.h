@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/DebugDraw.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
 
@@ -63,7 +64,7 @@ struct UiDraw {
 // posed parts from its object's Animator, plus a shadow), every live TextMesh, and the live
 // canvases with their Images and Texts. See-through shapes (alpha below 1) and world texts are
 // sorted far to near; UI elements come in drawing order (canvases by sortingOrder, then depth
-// first in child order).
+// first in child order). The lines of the installed DebugDraw come along, drawn over the world.
 class SceneDrawList {
 public:
     bool hasCamera = false;
@@ -81,6 +82,7 @@ public:
     std::vector<MeshDraw> transparent;
     std::vector<ShadowDraw> shadows;
     std::vector<WorldTextDraw> texts;
+    std::vector<DebugLine> lines;
     std::vector<UiDraw> ui;
 
     // Replaces the contents with the scene as it stands now (the main camera's view).

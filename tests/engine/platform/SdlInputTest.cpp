@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
 
 namespace {
 
@@ -49,8 +50,16 @@ protected:
         return open;
     }
 
+    static void Key(Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
     engine::Input input;
-    SdlInput sdl{input};
+    engine::Keyboard keyboard;
+    SdlInput sdl{input, &keyboard};
 };
 
 TEST_F(SdlInputTest, LeftButtonIsTheFirstFingerInPixelsFromTheBottom) {
@@ -184,6 +193,36 @@ TEST_F(SdlInputTest, LosingFocusCancelsAndClosingEndsTheRun) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(Frame(0.2));
+}
+
+TEST_F(SdlInputTest, KeysTheGameReadsReachTheKeyboardAndTheMouseMovesThePointer) {
+    Key(SDL_KEYDOWN, SDLK_LEFT);
+    Key(SDL_KEYDOWN, SDLK_w);
+    Key(SDL_KEYDOWN, SDLK_q); // not one of the game's keys
+    Motion(40, 60);
+    Frame(0.0);
+    keyboard.BeginFrame(1.0f / 60.0f, &input);
+    EXPECT_TRUE(keyboard.GetKey(engine::Key::LeftArrow));
+    EXPECT_EQ(keyboard.GetAxisRaw("Horizontal"), -1.0f);
+    EXPECT_EQ(keyboard.GetAxisRaw("Vertical"), 1.0f);
+    // No button held: no finger, but the pointer follows.
+    EXPECT_EQ(input.touchCount(), 0u);
+    EXPECT_EQ(input.pointerPosition(), glm::vec2(40, 900));
+
+    Key(SDL_KEYUP, SDLK_LEFT);
+    Frame(0.1);
+    keyboard.BeginFrame(1.0f / 60.0f, &input);
+    EXPECT_FALSE(keyboard.GetKey(engine::Key::LeftArrow));
+    EXPECT_TRUE(keyboard.GetKey(engine::Key::W));
+
+    // A lost focus lets the held key go.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    Frame(0.2);
+    keyboard.BeginFrame(1.0f / 60.0f, &input);
+    EXPECT_FALSE(keyboard.GetKey(engine::Key::W));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Service.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
@@ -148,6 +149,18 @@ TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
     EXPECT_NEAR(list.shadows[0].position.x, 2.0f, 1e-5f);
     EXPECT_NEAR(list.shadows[0].position.z, 6.0f, 1e-5f);
     EXPECT_GT(list.shadows[0].position.y, 0.0f);
+}
+
+TEST_F(SceneDrawListTest, DebugLinesOfTheFrameComeAlongWithTheWorld) {
+    engine::DebugDraw debug;
+    engine::Service<engine::DebugDraw>::Scoped install(debug);
+    debug.DrawLine({0, 0, 1}, {0, 2, 1}, engine::debugcolors::kYellow);
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.lines.size(), 1u);
+    EXPECT_EQ(list.lines[0].to, glm::vec3(0, 2, 1));
+
+    camera->gameObject().SetActive(false);
+    EXPECT_TRUE(Collect().lines.empty());
 }
 
 TEST_F(SceneDrawListTest, WithoutACameraOnlyTheUiIsDrawn) {
