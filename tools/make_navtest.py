@@ -83,6 +83,20 @@ def ground():
     return {"name": "Ground", "children": parts}
 
 
+def walls():
+    """A low rim around the floor that keeps B's ball on the map. The rim is no ground (it is not
+    under Ground) and rays pass through it, so A's pointer never lands on it."""
+    rim = []
+    for name, center, size in [("WallLeft", (-6.15, 0.3, 2), (0.3, 0.6, 24.6)),
+                               ("WallRight", (6.15, 0.3, 2), (0.3, 0.6, 24.6)),
+                               ("WallBack", (0, 0.3, 14.15), (12, 0.6, 0.3)),
+                               ("WallFront", (0, 0.3, -10.15), (12, 0.6, 0.3))]:
+        wall = box(name, center, size, PILLAR_COLOR)
+        wall["layer"] = "Ignore Raycast"
+        rim.append(wall)
+    return {"name": "Walls", "children": rim}
+
+
 def agent(name, position, color, components, children=()):
     return {"name": name, "position": [r(c) for c in position],
             "components": components + [{"type": "MeshRenderer", "mesh": "Character", "color": color}],
@@ -99,7 +113,7 @@ def nav_agent(**fields):
 def scene():
     navmap = {"name": "NavTestMap",
               "components": [{"type": "NavMeshUpdateOnEnable", "m_NavMeshData": "NavTestMap/Ground"}],
-              "children": [ground()]}
+              "children": [ground(), walls()]}
     movers = {"name": "Movers", "children": [
         agent("A", (-3, 0, -4), [0.85, 0.3, 0.3, 1],
               [nav_agent(), {"type": "A", "agent": "Movers/A"}]),

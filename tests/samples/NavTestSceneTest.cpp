@@ -92,6 +92,17 @@ TEST(NavTestSceneTest, CGetsDownFromTheLedgeOverItsSide) {
     EXPECT_TRUE(down) << mover.transform().position().x << " " << mover.transform().position().y;
 }
 
+TEST(NavTestSceneTest, TheRimKeepsBsBallOnTheMap) {
+    SceneHost navTest("NavTest");
+    Utilities::B& ball = *navTest.scene().FindComponent<Utilities::B>();
+    navTest.host.keyboard().SetKey(engine::Key::LeftArrow, true);
+    navTest.Run(6.0f);
+    glm::vec3 at = ball.transform().position();
+    EXPECT_GT(at.y, -0.1f);
+    EXPECT_GT(at.x, -6.0f);
+    EXPECT_LT(at.x, -5.0f) << "pushed all the way to the rim";
+}
+
 TEST(NavTestSceneTest, TheGameSceneHasNoneOfTheMovers) {
     SceneHost game("MyGame");
     engine::Scene& scene = game.scene();
