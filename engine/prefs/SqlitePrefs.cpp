@@ -357,16 +357,22 @@ std::string CheckColumns(sqlite3* db, int& rc) {
 // Checks that the open database is a prefs store and loads its rows. Reads only.
 Reading Read(sqlite3* db, const std::string& fileName) {
     // Phase 1: the database as a whole is sound.
+    // The check also reports rows that break the table's CHECK or NOT NULL (a client may write
+    // them with ignore_check_constraints): those are odd rows, each read as absent below, not
+    // damage that would cost every other row.
     std::string check;
     int rc = Query(db, "PRAGMA quick_check", [&](sqlite3_stmt* row) {
-        if (check.empty()) {
-            check = ColumnText(row, 0);
+        std::string finding = ColumnText(row, 0);
+        bool oddRow =
+            finding.starts_with("CHECK constraint failed in ") || finding.starts_with("NULL value in ");
+        if (check.empty() && !oddRow) {
+            check = finding;
         }
     });
     if (rc != SQLITE_DONE) {
         return SqliteProblem(db, rc);
     }
-    if (check != "ok") {
+    if (!check.empty() && check != "ok") {
         // The check lists one finding a line.
         std::replace(check.begin(), check.end(), '\n', ' ');
         return Problem(Verdict::Unreadable, "the database is damaged: " + Printable(check));

@@ -415,6 +415,31 @@ TEST_F(SqlitePrefsTest, RowsThatDoNotMatchTheirKindReadAsAbsentAndStayUntilWritt
     EXPECT_EQ(raw.Rows(listRows), expected);
 }
 
+// The game's own table, with rows that break its CHECK and NOT NULL written by a client that
+// ignores the check: each is an odd row that reads as absent, not damage that costs the others.
+TEST_F(SqlitePrefsTest, RowsBreakingTheTableCheckReadAsAbsentAndTheRestLoads) {
+    const fs::path dir = Dir();
+    fs::create_directories(dir);
+    {
+        RawDatabase raw(File(dir));
+        raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                 " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value NOT NULL);"
+                 "INSERT INTO prefs VALUES ('coins', 'int', 250);"
+                 "PRAGMA ignore_check_constraints = ON;"
+                 "INSERT INTO prefs VALUES ('flag', 'bool', 1), ('level', '0', 0);");
+    }
+    std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_FALSE(fs::exists(File(dir).string() + ".unreadable-1"));
+    EXPECT_EQ(prefs->GetInt("coins", 0), 250);
+    EXPECT_FALSE(prefs->HasKey("flag"));
+    EXPECT_FALSE(prefs->HasKey("level"));
+    EXPECT_EQ(notices_.size(), 2u);
+    EXPECT_TRUE(prefs->SetInt("level", 3));
+    prefs.reset();
+    EXPECT_EQ(OpenStore(dir)->GetInt("level", 0), 3);
+}
+
 TEST_F(SqlitePrefsTest, OpenFailsNamingWhatCannotBeUsed) {
     fs::create_directories(root_);
     const fs::path plainFile = root_ / "plain";
