@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/AutoPlayer.h"
+#include "app/FrameHooks.h"
 #include "app/GameHost.h"
 #include "engine/input/Controls.h"
 
@@ -44,15 +45,30 @@ std::int64_t HeadlessRunner::FramesFor(double seconds) const {
     return static_cast<std::int64_t>(std::llround(seconds * settings_.fps));
 }
 
+bool HeadlessRunner::LimitReached() const {
+    if (settings_.window && settings_.window->realTime()) {
+        return settings_.secondsLimit && seconds_ >= *settings_.secondsLimit;
+    }
+    return frameLimit_ && frames_ >= *frameLimit_;
+}
+
 void HeadlessRunner::Frame() {
-    if (StopFlag().load() || (frameLimit_ && frames_ >= *frameLimit_)) {
+    if (StopFlag().load() || LimitReached()) {
+        throw Stop{};
+    }
+    float frameTime = frameTime_;
+    if (settings_.window && !settings_.window->BeforeFrame(frameTime)) {
         throw Stop{};
     }
     if (settings_.autoplay) {
         settings_.autoplay->BeforeFrame();
     }
-    host_.RunFrame(frameTime_);
+    host_.RunFrame(frameTime);
     ++frames_;
+    seconds_ += frameTime;
+    if (settings_.window) {
+        settings_.window->AfterFrame();
+    }
     // The built-in player's last level counts once its result has reloaded the scene and the
     // new scene has had its first frame.
     if (settings_.autoplay && settings_.levels && settings_.autoplay->finishedLevels() >= *settings_.levels) {
@@ -215,7 +231,7 @@ HeadlessRunner::Outcome HeadlessRunner::Execute(const Script& script, const Scri
 }
 
 HeadlessRunner::Outcome HeadlessRunner::Run(const Script* script, std::string& message) {
-    if (!script && !frameLimit_) {
+    if (!script && !frameLimit_ && !(settings_.window && settings_.window->realTime())) {
         double seconds = settings_.autoplay && settings_.levels ? 300.0 * *settings_.levels : 60.0;
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(seconds));
     }

@@ -14,10 +14,12 @@
 namespace app {
 
 class AutoPlayer;
+class FrameHooks;
 class GameHost;
 
 // Plays a game headless: frames of a fixed length, one after another as fast as the machine
-// allows, with the finger driven by the script. Also drives the window loop's scripted runs.
+// allows, with the finger driven by the script. Also drives the window loop (Settings::window):
+// the window reads its events before each frame and shows the frame after it.
 //
 // The run ends at the end of the script (or its `quit`), at the --seconds limit, when the stop
 // flag is raised (SIGINT, SIGTERM), or when the built-in player has finished its --levels.
@@ -41,6 +43,10 @@ public:
         AutoPlayer* autoplay = nullptr;
         // With the built-in player: stop once this many levels are finished.
         std::optional<int> levels;
+        // The window's part of every frame, when the game runs in one. A window that plays in
+        // real time has no default limit (it plays until closed) and counts --seconds in game
+        // time instead of frames.
+        FrameHooks* window = nullptr;
     };
 
     HeadlessRunner(GameHost& host, Settings settings);
@@ -61,6 +67,7 @@ private:
     struct Stop {};
 
     void Frame();
+    bool LimitReached() const;
     void Frames(std::int64_t count);
     std::int64_t FramesFor(double seconds) const;
     bool Matches(const ScriptCommand& command, const engine::Trace::Record& record) const;
@@ -70,6 +77,7 @@ private:
     Settings settings_;
     float frameTime_;
     std::uint64_t frames_ = 0;
+    double seconds_ = 0.0;
     std::optional<std::uint64_t> frameLimit_;
     int listener_ = 0;
     // Events an `until` may wait for, since the previous `until` finished.

@@ -1,6 +1,6 @@
-// The game program: parses the command line, builds the game and runs it, headless or (once
-// the window lands) in a window. Exit status: 0 normal end, 1 a resource or store failure,
-// 2 a bad command line or script, 3 an `until` that ran out of time.
+// The game program: parses the command line, builds the game and runs it in a window, or headless
+// with --headless. Exit status: 0 normal end, 1 a resource or store failure (or a screenshot
+// that cannot be made), 2 a bad command line or script, 3 an `until` that ran out of time.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
+#include "app/GameWindow.h"
 #include "app/HeadlessRunner.h"
 #include "app/Paths.h"
 #include "app/Script.h"
@@ -54,10 +55,7 @@ int Run(const app::Options& options, const char* argv0) {
         return 1;
     }
     config.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : app::DefaultDataDir();
-    bool headless = true; // the window lands with the playable-game work; until then every run is headless
-    if (!options.headless) {
-        std::cerr << "shamble: no window in this build yet; running headless\n";
-    }
+    bool headless = options.headless;
     using Clock = std::chrono::system_clock;
     config.seed = options.seed ? static_cast<std::uint32_t>(*options.seed)
                   : headless   ? 1u
@@ -67,6 +65,8 @@ int Run(const app::Options& options, const char* argv0) {
     config.tracePath = options.trace;
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
+    // A window plays through the speakers and the rumble motor where the device has them.
+    config.deviceOutputs = !headless;
 
     app::GameHost host;
     std::string error;
@@ -77,6 +77,27 @@ int Run(const app::Options& options, const char* argv0) {
     }
     for (const std::string& notice : notices) {
         std::cerr << "shamble: " << notice << '\n';
+    }
+
+    // The window, or for a headless screenshot an offscreen context. Without a window the game
+    // cannot be played, so that is the end; a headless run without GL still runs and writes its
+    // state, and fails only for the picture it could not take.
+    std::unique_ptr<app::GameWindow> window;
+    bool screenshotImpossible = false;
+    if (!headless) {
+        window = app::GameWindow::OpenWindow(host, {options.screenWidth, options.screenHeight}, options.fps,
+                                             !script.has_value(), error);
+        if (!window) {
+            std::cerr << "shamble: the game window cannot be opened: " << error
+                      << " (--headless runs the game without one)\n";
+            return 1;
+        }
+    } else if (options.screenshot) {
+        window = app::GameWindow::OpenOffscreen(host, {options.screenWidth, options.screenHeight}, error);
+        if (!window) {
+            std::cerr << "shamble: no GL context for the screenshot: " << error << '\n';
+            screenshotImpossible = true;
+        }
     }
 
     std::signal(SIGINT, OnStopSignal);
@@ -92,8 +113,9 @@ int Run(const app::Options& options, const char* argv0) {
         if (options.autoplay) {
             autoplayer.emplace(host);
         }
-        app::HeadlessRunner runner(
-            host, {options.fps, options.seconds, autoplayer ? &*autoplayer : nullptr, options.levels});
+        app::HeadlessRunner runner(host,
+                                   {options.fps, options.seconds, autoplayer ? &*autoplayer : nullptr,
+                                    options.levels, window && window->isWindow() ? window.get() : nullptr});
         host.scene().LoadScene(options.scene);
         host.scene().FlushSceneLoad();
 
@@ -115,6 +137,17 @@ int Run(const app::Options& options, const char* argv0) {
         status = 1;
     }
 
+    if (options.screenshot) {
+        if (screenshotImpossible) {
+            status = status == 0 ? 1 : status;
+        } else if (window && !window->Screenshot(*options.screenshot, error)) {
+            std::cerr << "shamble: " << error << '\n';
+            status = status == 0 ? 1 : status;
+        }
+    }
+    if (window) {
+        window->ReportStats();
+    }
     if (options.state && !WriteState(*options.state, host, error)) {
         std::cerr << "shamble: " << error << '\n';
         status = status == 0 ? 1 : status;

@@ -1,0 +1,233 @@
+// The program's --screenshot in headless runs: a known scene drawn through the offscreen context
+// and checked pixel by pixel where it matters (the background, a shape's lit colour, a blended
+// see-through shape, a label's glyphs, the division sign), the game's own first frame, and a
+// clean failure where there is no GL at all.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int status = -1;
+    std::string errors;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the game with the given arguments; Mesa leaks inside GL, so leak checks are off for it.
+GameRun RunGame(const fs::path& work, const std::string& arguments, const std::string& environment = "") {
+    fs::path errors = work / "stderr.txt";
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + environment +
+                          " '" SHAMBLE_BINARY_DIR "/shamble' " + arguments + " 2>'" + errors.string() + "'";
+    GameRun run;
+    int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.errors = ReadFile(errors);
+    return run;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    // x, y from the top-left corner, as a picture viewer shows it.
+    const unsigned char* At(int x, int y) const {
+        return rgb.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
+};
+
+bool LoadPng(const fs::path& path, Image& image) {
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &image.width, &image.height, &channels, 3);
+    if (pixels == nullptr) {
+        return false;
+    }
+    image.rgb.assign(pixels, pixels + static_cast<std::size_t>(image.width) * image.height * 3);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool IsLabelWhite(const unsigned char* p) {
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+}
+
+// Runs of label-white pixels along one column, top to bottom, between two rows.
+int WhiteRunsInColumn(const Image& image, int x, int fromY, int toY) {
+    int runs = 0;
+    bool inside = false;
+    for (int y = fromY; y < toY; ++y) {
+        bool white = IsLabelWhite(image.At(x, y));
+        runs += white && !inside ? 1 : 0;
+        inside = white;
+    }
+    return runs;
+}
+
+// Groups of columns holding label-white pixels between two corners.
+int WhiteColumnGroups(const Image& image, int x0, int y0, int x1, int y1) {
+    int groups = 0;
+    bool inside = false;
+    for (int x = x0; x < x1; ++x) {
+        bool any = false;
+        for (int y = y0; y < y1 && !any; ++y) {
+            any = IsLabelWhite(image.At(x, y));
+        }
+        groups += any && !inside ? 1 : 0;
+        inside = any;
+    }
+    return groups;
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        work = fs::temp_directory_path() / ("shamble-screenshot-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(work);
+        fs::create_directories(work / "assets" / "Scene");
+        std::ofstream(work / "script.txt") << "frames 2\n";
+    }
+    void TearDown() override { fs::remove_all(work); }
+
+    // A still scene seen from the front by an orthographic camera 10 units high and 5.625 wide
+    // on a 540 x 960 screen (96 pixels per unit, the world origin at the centre): an opaque
+    // orange box on the left, a see-through blue box on the right, a white "+5" label at the
+    // top and a white division sign at the bottom.
+    void WriteKnownScene() {
+        std::ofstream(work / "assets" / "Scene" / "Check.json") << R"({"objects": [
+  {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 5,
+                   "backgroundColor": [0.2, 0.4, 0.6, 1]}]},
+  {"name": "Orange", "position": [-1.5, 0, 0], "scale": [1.5, 1.5, 1.5],
+   "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [1, 0.5, 0, 1]}]},
+  {"name": "Glass", "position": [1.5, 0, 0], "scale": [1.5, 1.5, 1.5],
+   "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [0, 0, 1, 0.5]}]},
+  {"name": "Gain", "position": [0, 3, 0],
+   "components": [{"type": "TextMesh", "text": "+5", "characterSize": 1.5}]},
+  {"name": "Split", "position": [0, -3, 0],
+   "components": [{"type": "TextMesh", "text": "÷", "characterSize": 2}]}
+]})";
+    }
+
+    // Skips the test, with the reason, where this machine has no GL for an offscreen context.
+    bool NoGl(const GameRun& run) const {
+        return run.status == 1 && run.errors.find("no GL context") != std::string::npos;
+    }
+
+    fs::path work;
+};
+
+TEST_F(ScreenshotTest, KnownSceneShowsBackgroundShapesAndLabels) {
+    WriteKnownScene();
+    fs::path shot = work / "shot.png";
+    GameRun run =
+        RunGame(work, "--headless --assets '" + (work / "assets").string() + "' --scene Check --data-dir '" +
+                          (work / "data").string() + "' --script '" + (work / "script.txt").string() +
+                          "' --screenshot '" + shot.string() + "'");
+    if (NoGl(run)) {
+        GTEST_SKIP() << "no GL on this machine: " << run.errors;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Image image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+
+    // The camera's background in a corner, exactly (0.2, 0.4, 0.6 of 255).
+    const unsigned char* corner = image.At(5, 5);
+    EXPECT_NEAR(corner[0], 51, 1);
+    EXPECT_NEAR(corner[1], 102, 1);
+    EXPECT_NEAR(corner[2], 153, 1);
+
+    // The orange box's face toward the camera: lit, so darker than its colour, but still orange
+    // (green half of red, no blue).
+    const unsigned char* orange = image.At(270 - 144, 480);
+    EXPECT_GT(orange[0], 120);
+    EXPECT_NEAR(orange[1], orange[0] / 2, 12);
+    EXPECT_LT(orange[2], 12);
+
+    // The see-through box lets half the background through: more blue than the background,
+    // red and green halved.
+    const unsigned char* glass = image.At(270 + 144, 480);
+    EXPECT_NEAR(glass[0], 51 / 2, 6);
+    EXPECT_NEAR(glass[1], 102 / 2, 6);
+    EXPECT_GT(glass[2], 153 / 2 + 40);
+
+    // "+5" above: two glyphs side by side in white around 3 units up (row 480 - 288).
+    EXPECT_EQ(WhiteColumnGroups(image, 100, 480 - 288 - 80, 440, 480 - 288 + 80), 2);
+
+    // The division sign below: its middle column crosses the dot, the bar and the dot again;
+    // a missing glyph's box would cross only twice.
+    int top = 480 + 288 - 110;
+    int bottom = 480 + 288 + 110;
+    int left = 540;
+    int right = -1;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = 150; x < 390; ++x) {
+            if (IsLabelWhite(image.At(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_LT(left, right) << "no division sign drawn";
+    EXPECT_EQ(WhiteRunsInColumn(image, (left + right) / 2, top, bottom), 3);
+}
+
+TEST_F(ScreenshotTest, GameFirstFrameIsWrittenAtTheScreenSize) {
+    fs::path shot = work / "game.png";
+    GameRun run =
+        RunGame(work, "--headless --screen 360x640 --data-dir '" + (work / "data").string() + "' --script '" +
+                          (work / "script.txt").string() + "' --state '" + (work / "state.json").string() +
+                          "' --screenshot '" + shot.string() + "'");
+    if (NoGl(run)) {
+        GTEST_SKIP() << "no GL on this machine: " << run.errors;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Image image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    EXPECT_EQ(image.width, 360);
+    EXPECT_EQ(image.height, 640);
+    // A drawn level, not a cleared screen: many colours.
+    std::vector<bool> seen(1 << 15);
+    int distinct = 0;
+    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
+        std::size_t key = (image.rgb[i] >> 3) << 10 | (image.rgb[i + 1] >> 3) << 5 | (image.rgb[i + 2] >> 3);
+        distinct += seen[key] ? 0 : 1;
+        seen[key] = true;
+    }
+    EXPECT_GT(distinct, 20);
+}
+
+TEST_F(ScreenshotTest, WithoutGlTheRunStillEndsCleanlyButFails) {
+    WriteKnownScene();
+    fs::path shot = work / "none.png";
+    // SDL's dummy video driver has no GL at all.
+    GameRun run =
+        RunGame(work,
+                "--headless --assets '" + (work / "assets").string() + "' --scene Check --data-dir '" +
+                    (work / "data").string() + "' --script '" + (work / "script.txt").string() +
+                    "' --state '" + (work / "state.json").string() + "' --screenshot '" + shot.string() + "'",
+                "SDL_VIDEODRIVER=dummy");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("no GL context for the screenshot"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(shot));
+    EXPECT_NE(ReadFile(work / "state.json").find("\"frames\": 2"), std::string::npos);
+}
+
+} // namespace
