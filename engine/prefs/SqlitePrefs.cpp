@@ -434,6 +434,14 @@ Connection Connect(const std::string& name, int flags, int& rc) {
         // Until the file is known to be a prefs store, closing must not fold its -wal into it.
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        // The file may come from anywhere (a copied save, a hand edit): nothing stored in it may run
+        // when the game reads or writes. A trigger on the table would otherwise fire on every write
+        // (and could delete the rest of the progress); views and functions named by the schema stay
+        // off as well.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     }
     return db;
 }

@@ -440,6 +440,32 @@ TEST_F(SqlitePrefsTest, RowsBreakingTheTableCheckReadAsAbsentAndTheRestLoads) {
     EXPECT_EQ(OpenStore(dir)->GetInt("level", 0), 3);
 }
 
+// The file may come from anywhere; what its schema holds never runs when the game writes.
+TEST_F(SqlitePrefsTest, TriggersInTheFileDoNotRunOnAWrite) {
+    const fs::path dir = Dir();
+    {
+        std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+        ASSERT_NE(prefs, nullptr);
+        EXPECT_TRUE(prefs->SetInt("coins", 500));
+        EXPECT_TRUE(prefs->SetInt("level", 4));
+    }
+    {
+        RawDatabase raw(File(dir));
+        raw.Exec(
+            "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs WHERE key <> new.key; END;"
+            "CREATE TRIGGER reset AFTER UPDATE ON prefs BEGIN UPDATE prefs SET value = 0; END;");
+    }
+    {
+        std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+        ASSERT_NE(prefs, nullptr);
+        EXPECT_TRUE(prefs->SetInt("name", 1));
+        EXPECT_TRUE(prefs->SetInt("level", 5));
+    }
+    RawDatabase raw(File(dir));
+    EXPECT_THAT(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
+                ::testing::ElementsAre("coins|500", "level|5", "name|1"));
+}
+
 TEST_F(SqlitePrefsTest, OpenFailsNamingWhatCannotBeUsed) {
     fs::create_directories(root_);
     const fs::path plainFile = root_ / "plain";
