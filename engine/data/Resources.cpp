@@ -1,5 +1,6 @@
 #include "engine/data/Resources.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -37,6 +38,23 @@ bool ValidResourcePath(std::string_view path) {
     return true;
 }
 
+// Builds the document as the library's own parser does, but keeps where parsing stopped for every
+// failure: the library reports a number too large for a double (1e999) as an out-of-range error
+// without a position, which would otherwise escape as an error that names no line.
+class DocumentBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    explicit DocumentBuilder(nlohmann::json& document) : json_sax_dom_parser(document, false) {}
+
+    bool parse_error(std::size_t where, const std::string&, const nlohmann::json::exception& error) {
+        position = where;
+        message = error.what();
+        return false;
+    }
+
+    std::size_t position = 0; ///< Bytes read when parsing stopped, 1-based.
+    std::string message;
+};
+
 } // namespace
 
 std::filesystem::path Resources::Locate(std::string_view resourcePath, std::string_view extension) const {
@@ -62,28 +80,33 @@ bool Resources::Exists(std::string_view resourcePath, std::string_view extension
 }
 
 nlohmann::json Resources::ParseJson(std::string_view text, std::string_view fileName) {
-    try {
-        return nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& error) {
-        // Turn the byte offset into a line and column that an editor can jump to.
-        std::size_t line = 1;
-        std::size_t column = 1;
-        std::size_t end = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
-        }
-        std::string what = error.what();
-        if (auto cut = what.find("syntax error"); cut != std::string::npos) {
-            what = what.substr(cut);
-        }
-        throw LoadError(std::string(fileName) + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                        ": " + what);
+    nlohmann::json document;
+    DocumentBuilder builder(document);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                  true, true)) {
+        return document;
     }
+    // Turn the byte offset into a line and column that an editor can jump to.
+    std::size_t line = 1;
+    std::size_t column = 1;
+    std::size_t end = std::min<std::size_t>(builder.position > 0 ? builder.position - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    std::string what = builder.message;
+    if (auto cut = what.find("syntax error"); cut != std::string::npos) {
+        what = what.substr(cut);
+    } else if (auto bracket = what.find("] ");
+               what.starts_with("[json.exception") && bracket != std::string::npos) {
+        what = what.substr(bracket + 2);
+    }
+    throw LoadError(std::string(fileName) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                    what);
 }
 
 const nlohmann::json& Resources::LoadJson(std::string_view resourcePath) {

@@ -152,6 +152,8 @@ TEST_F(SceneLoaderTest, BadInputsNameTheFileThePlaceAndTheFault) {
          R"(Scene/Test.json: /objects: expected an array of objects)"},
         {"malformed JSON", "{\"objects\": [\n    {\"name\": \"Gate\",}\n]}",
          R"(Scene/Test.json:2:21: syntax error while parsing object key - unexpected '}'; expected string literal)"},
+        {"number too large for a double", "{\"objects\": [\n    {\"name\": \"Gate\", \"scale\": 1e999}]}",
+         R"(Scene/Test.json:2:35: number overflow parsing '1e999')"},
     };
     std::size_t liveBefore = engine::Object::LiveCount();
     for (const Case& row : cases) {
