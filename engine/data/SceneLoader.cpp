@@ -11,6 +11,10 @@ namespace engine {
 namespace {
 using json = nlohmann::json;
 
+// Deeper than any scene or template needs (the game's go 6 levels deep); the limit keeps a broken
+// file from exhausting the stack of the loader and of every walk over the scene afterwards.
+constexpr int kMaxDepth = 64;
+
 std::string Escape(std::string_view key) {
     std::string out;
     for (char c : key) {
@@ -130,9 +134,13 @@ public:
             if (!it->is_array()) {
                 Fail("expected an array of objects");
             }
+            if (!it->empty() && ++depth_ > kMaxDepth) {
+                Fail("objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+            }
             for (std::size_t i = 0; i < it->size(); ++i) {
                 BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), &object.transform());
             }
+            depth_ -= it->empty() ? 0 : 1;
         }
         return object;
     }
@@ -238,6 +246,8 @@ private:
     std::vector<Pending> pending_;
     std::vector<GameObject*> tops_;
     Transform* outerParent_ = nullptr;
+    // Levels of children below the file's top objects at the object being built.
+    int depth_ = 0;
 };
 } // namespace
 

@@ -173,6 +173,36 @@ TEST_F(SceneLoaderTest, BadInputsNameTheFileThePlaceAndTheFault) {
     }
 }
 
+// A file nested deeper than any scene needs would exhaust the stack of the loader (and of every
+// walk over the scene after it); it is an error at the level that goes too deep.
+TEST_F(SceneLoaderTest, ObjectsNestedTooDeepAreAnErrorNamingTheLevel) {
+    std::string text = "{\"objects\": [";
+    std::string pointer = "/objects/0";
+    constexpr int kLevels = 20000;
+    for (int i = 0; i < kLevels; ++i) {
+        text += "{\"name\": \"L\", \"children\": [";
+        if (i < 64) {
+            pointer += "/children/0";
+        }
+    }
+    text += "{\"name\": \"Leaf\"}";
+    for (int i = 0; i < kLevels; ++i) {
+        text += "]}";
+    }
+    text += "]}";
+    try {
+        Build(text);
+        ADD_FAILURE() << "no error";
+    } catch (const LoadError& error) {
+        std::string message = error.what();
+        std::string expected =
+            "Scene/Test.json: " + pointer + "/children: objects nested more than 64 levels deep";
+        EXPECT_EQ(message.substr(0, expected.size()), expected);
+    }
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
 TEST_F(SceneLoaderTest, AGoodFileIsBuiltWithItsReferencesBeforeAnyMoment) {
     Build(kGoodScene);
     // The forward reference to Yard is set before Gate's OnCreate; Yard's door is disabled and
