@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -45,6 +46,11 @@ struct DetailDeleter {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
+// The largest voxel grid one mesh may take: a track of 8 by 1000 units at the default cell size
+// is about 53 by 6700 cells.
+constexpr double kMaxGridSide = 16384.0;
+constexpr double kMaxGridCells = 4.0 * 1024.0 * 1024.0;
+
 NavMeshData::BuildResult Fail(BuildContext& ctx, const std::string& step) {
     return {nullptr, ctx.error.empty() ? step : step + ": " + ctx.error};
 }
@@ -79,7 +85,26 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
     rcCalcBounds(vertData, static_cast<int>(verts.size()), cfg.bmin, cfg.bmax);
     // Room above the highest surface for the agent's height, so roofs get their clearance.
     cfg.bmax[1] += s.agentHeight;
+    // A walkable area far larger than any track (a mistyped scale in a map) would need a grid of
+    // terabytes; its size is checked before anything is allocated, in doubles so that no count
+    // overflows.
+    const double columns = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (!std::isfinite(columns * rows) || columns > kMaxGridSide || rows > kMaxGridSide ||
+        columns * rows > kMaxGridCells) {
+        auto count = [](double cells) {
+            return std::isfinite(cells) && cells < 1e15 ? std::to_string(static_cast<long long>(cells))
+                                                        : std::string("countless");
+        };
+        return {nullptr, "navigation mesh build: the walkable area spans " + count(columns) + " x " +
+                             count(rows) + " cells, more than the " + count(kMaxGridCells) +
+                             " cells (at most " + count(kMaxGridSide) + " a side) of one mesh"};
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    // Recast writes outside its grid for an area without width or length (a box of size 0).
+    if (cfg.width < 1 || cfg.height < 1) {
+        return {nullptr, "navigation mesh build: the walkable area has no width or no length"};
+    }
 
     // ---- rasterise: walkable triangles carry area + 1 (0 is the library's "not walkable") ----
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());

@@ -52,4 +52,30 @@ TEST(NavMeshDataTest, ABuildWithNothingToWalkOnSaysWhy) {
     EXPECT_EQ(result.error, "navigation mesh build: nothing walkable");
 }
 
+// Boxes no track has (a scale mistyped in a map) are refused before any grid is made: without
+// width the library wrote outside its grid, and a huge one asked for terabytes.
+TEST(NavMeshDataTest, AnAreaWithoutWidthOrTooLargeForOneMeshIsRefused) {
+    struct Case {
+        const char* name;
+        glm::vec3 size;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no width", {0, 1, 10}, "navigation mesh build: the walkable area has no width or no length"},
+        {"a kilometre square",
+         {1000, 1, 1000},
+         "navigation mesh build: the walkable area spans 6667 x 6667 cells, more than the 4194304 cells (at "
+         "most 16384 a side) of one mesh"},
+        {"beyond counting", {3e38f, 1, 3e38f}, "navigation mesh build: the walkable area spans countless"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        NavMeshBuildInput input;
+        input.AddBox(glm::vec3(0, -0.5f, 0), row.size);
+        NavMeshData::BuildResult result = NavMeshData::Build(input);
+        EXPECT_FALSE(result.data);
+        EXPECT_EQ(result.error.substr(0, std::string(row.error).size()), row.error);
+    }
+}
+
 } // namespace
