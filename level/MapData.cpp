@@ -53,7 +53,11 @@ MapData MapData::Load(std::string_view resourcePath) {
         if (number == node.end()) {
             fail(pointer, "missing field \"number\"");
         }
+        // Read as signed, a number from 2^63 on would wrap round to a negative one.
         if (!number->is_number_integer() ||
+            (number->is_number_unsigned() &&
+             number->get<std::uint64_t>() >
+                 static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) ||
             number->get<std::int64_t>() < std::numeric_limits<std::int32_t>::min() ||
             number->get<std::int64_t>() > std::numeric_limits<std::int32_t>::max()) {
             fail(pointer + "/number", "expected a 32-bit integer");

@@ -161,6 +161,12 @@ std::vector<std::int32_t> FieldTable::ReadIntList(const json& j, FieldContext& c
         if (!j[i].is_number_integer()) {
             ctx.FailAt(Slash(i), "expected an integer");
         }
+        // Read as signed, a number from 2^63 on would wrap round to a negative one.
+        if (j[i].is_number_unsigned() &&
+            j[i].get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+            ctx.FailAt(Slash(i), "integer out of the 32-bit range");
+        }
         auto value = j[i].get<std::int64_t>();
         if (value < std::numeric_limits<std::int32_t>::min() ||
             value > std::numeric_limits<std::int32_t>::max()) {

@@ -42,6 +42,7 @@ public:
     Ref<GameObject> target;
     Ref<Door> partner;
     std::vector<Ref<GameObject>> points;
+    std::vector<std::int32_t> counts;
 
     static void Describe(FieldTable& t) {
         t.Float("speed", &Door::speed);
@@ -51,6 +52,7 @@ public:
         t.Ref("target", &Door::target).Optional();
         t.Ref("partner", &Door::partner).Optional();
         t.RefList("points", &Door::points).Optional();
+        t.IntList("counts", &Door::counts).Optional();
     }
 
 protected:
@@ -130,6 +132,10 @@ TEST_F(SceneLoaderTest, BadInputsNameTheFileThePlaceAndTheFault) {
          R"(Scene/Test.json: /objects/0/children/0/components/0/offset/1: expected a number (object Gate/Leaf))"},
         {"wrong type of a placement", R"({"objects": [{"name": "Gate", "position": [1, 2]}]})",
          R"(Scene/Test.json: /objects/0/position: expected an array of 3 numbers (object Gate))"},
+        {"a list entry from 2^63 on, which reads as a negative int64",
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "speed": 1,
+             "counts": [1, 18446744073709551615]}]}]})",
+         R"(Scene/Test.json: /objects/0/components/0/counts/1: integer out of the 32-bit range (object Gate))"},
         {"unknown component type", R"({"objects": [{"name": "Gate", "components": [{"type": "Window"}]}]})",
          R"(Scene/Test.json: /objects/0/components/0/type: unknown component type "Window" (object Gate))"},
         {"unknown field", R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "sped": 1}]}]})",
