@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds and runs every test twice: in the release build, then in the debug build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then a short run of each fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -12,3 +12,7 @@ for preset in release debug; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# A few seconds of each fuzz target, built with clang in build-fuzz/.
+echo "== fuzz =="
+./scripts/fuzz.sh 5
