@@ -97,10 +97,11 @@ def scene():
     objects = [
         {"name": "GlobalTouchManager", "components": [{"type": "GlobalTouchManager3",
                                                         "selectedCam": "CameraRig/Main Camera"}]},
-        # An orthographic camera behind and above the lead character, looking a few units ahead of
-        # it; a pinch changes its orthographic size (4 to 12 once pinched).
+        # An orthographic camera behind and above the lead character, looking six units ahead of
+        # it, so that the first gates stand clear of the home screen's header; a pinch changes its
+        # orthographic size (4 to 12 once pinched).
         {"name": "CameraRig", "components": [{"type": "FollowPointsScript", "targetPoint": "Player"}],
-         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -6], "rotation": [52, 0, 0],
+         "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -4.5], "rotation": [52, 0, 0],
                        "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 10,
                                        "nearClipPlane": 0.3, "farClipPlane": 200,
                                        "backgroundColor": [0.31, 0.47, 0.31, 1]}]}]},
