@@ -47,9 +47,13 @@ if [ -z "$window" ]; then
     echo "no game window appeared"
     finish
 fi
-# Let the scene load and settle, then tap the home screen's start button where there is one.
-sleep 1.5
-kill -0 "$game" 2>/dev/null || finish
+# The title shows the frame rate once frames have run for a second: the scene is up.
+for _ in $(seq 1 300); do
+    xdotool search --name 'fps' >/dev/null 2>&1 && break
+    kill -0 "$game" 2>/dev/null || finish
+    sleep 0.1
+done
+# Then tap the home screen's start button where there is one.
 python3 - "$WORK" <<'PY' > "$WORK/start"
 import json, sys
 state = json.load(open(sys.argv[1] + "/s0.json"))
@@ -99,6 +103,11 @@ if x < 0.2:
 records = [json.loads(line) for line in open(work + "/t.jsonl")]
 if not any(r["kind"] == "scene" for r in records):
     problems.append("the trace has no scene load")
+# Where the home screen had a start button, the tap on it opened the in-level screen.
+if open(work + "/start").read().strip():
+    entered = [r["screen"] for r in records if r["kind"] == "screen" and r["op"] == "OnEnter"]
+    if len(entered) < 2:
+        problems.append("the tap on the start button opened no screen: %s" % entered)
 png = open(work + "/shot.png", "rb").read()
 if png[:8] != b"\x89PNG\r\n\x1a\n":
     problems.append("the screenshot is not a PNG")
