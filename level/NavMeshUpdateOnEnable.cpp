@@ -28,8 +28,8 @@ void NavMeshUpdateOnEnable::OnEnable() {
         }
         engine::NavMeshData::BuildResult result = engine::NavMeshData::Build(input);
         if (!result.data) {
-            throw engine::LoadError(gameObject().Path() + ": the walkable area of " + source->Path() +
-                                    " makes no navigation mesh: " + result.error);
+            throw engine::LoadError(*this, "the walkable area of " + source->Path() +
+                                               " makes no navigation mesh: " + result.error);
         }
         built_ = result.data;
     }

@@ -162,6 +162,7 @@ public:
             Fail("unknown component type \"" + type + "\"");
         }
         Component* component = object.AddComponent(entry->create());
+        componentPlaces_.push_back({component->Id(), pointer, objectPath_});
         for (const auto& [key, value] : j.items()) {
             if (key == "type") {
                 continue;
@@ -197,6 +198,23 @@ public:
                 }
             }
             pending.assign(target, *this);
+        }
+    }
+
+    // Runs the first moments of what was built. A fault that a component reports about its own
+    // data gets the file, the component's pointer and its object's path.
+    void Release(const std::vector<GameObject*>& tops) {
+        try {
+            scene_.ReleaseMoments(tops);
+        } catch (const LoadError& error) {
+            for (const Place& place : componentPlaces_) {
+                if (!error.source().IsNull() && place.component == error.source()) {
+                    pointer_ = place.pointer;
+                    objectPath_ = place.objectPath;
+                    Fail(error.what());
+                }
+            }
+            throw;
         }
     }
 
@@ -244,6 +262,12 @@ private:
     std::string pointer_;
     std::string objectPath_;
     std::vector<Pending> pending_;
+    struct Place {
+        ObjectId component;
+        std::string pointer;
+        std::string objectPath;
+    };
+    std::vector<Place> componentPlaces_;
     std::vector<GameObject*> tops_;
     Transform* outerParent_ = nullptr;
     // Levels of children below the file's top objects at the object being built.
@@ -270,7 +294,7 @@ void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_vie
         scene.AbandonHeld(build.tops());
         throw;
     }
-    scene.ReleaseMoments(build.tops());
+    build.Release(build.tops());
 }
 
 GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::string_view file,
@@ -285,7 +309,7 @@ GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::st
         scene.AbandonHeld(build.tops());
         throw;
     }
-    scene.ReleaseMoments(build.tops());
+    build.Release(build.tops());
     return *build.tops().front();
 }
 

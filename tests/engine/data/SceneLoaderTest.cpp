@@ -78,6 +78,12 @@ protected:
     }
 };
 
+// Finds a fault in its own data only once its object is built, as a map's navigation mesh does.
+class Picky : public Component {
+protected:
+    void OnCreate() override { throw LoadError(*this, "the walkable area is too small"); }
+};
+
 class SceneLoaderTest : public ::testing::Test {
 protected:
     Log log;
@@ -207,6 +213,33 @@ TEST_F(SceneLoaderTest, ObjectsNestedTooDeepAreAnErrorNamingTheLevel) {
     }
     scene.RunFrame(0.02f);
     EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneLoaderTest, AFaultAComponentFindsInItsFirstMomentsGetsTheFileAndItsPointer) {
+    registry.Register<Picky>("Picky");
+    for (const char* file : {"Scene/Test.json", "Map/Map_9.json"}) {
+        SCOPED_TRACE(file);
+        try {
+            if (std::string(file) == "Scene/Test.json") {
+                Build(R"({"objects": [{"name": "Gate"}, {"name": "Yard", "children": [{"name": "Floor",
+                          "components": [{"type": "Marker"}, {"type": "Picky"}]}]}]})");
+            } else {
+                loader.Instantiate(
+                    scene,
+                    Resources::ParseJson(R"({"name": "Map_9", "components": [{"type": "Picky"}]})", file),
+                    file, nullptr);
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(
+                std::string(error.what()),
+                std::string(file) == "Scene/Test.json"
+                    ? "Scene/Test.json: /objects/1/children/0/components/1: the walkable area is too small "
+                      "(object Yard/Floor)"
+                    : "Map/Map_9.json: /components/0: the walkable area is too small (object Map_9)");
+        }
+        Take();
+    }
 }
 
 TEST_F(SceneLoaderTest, AGoodFileIsBuiltWithItsReferencesBeforeAnyMoment) {
