@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/data/TemplateLibrary.h"
+#include "level/MapRules.h"
 
 namespace game {
 
@@ -15,8 +16,9 @@ void MainGenerator::Describe(engine::FieldTable& table) {
 
 void MainGenerator::GenerateMap(std::int32_t level) {
     std::string path = "Map/Map_" + std::to_string(level);
-    engine::GameObject& map =
-        engine::Service<engine::TemplateLibrary>::Get().Instantiate(scene(), path, &transform());
+    engine::TemplateLibrary& templates = engine::Service<engine::TemplateLibrary>::Get();
+    MapRules::Require(templates.Load(path), path + ".json");
+    engine::GameObject& map = templates.Instantiate(scene(), path, &transform());
     mapObj = &map;
 }
 
