@@ -1,0 +1,375 @@
+#include "tools/LevelValidator.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Service.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/LoadError.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "level/ClimbBuildingScript.h"
+#include "level/MainGameController.h"
+#include "level/MainGenerator.h"
+#include "level/MapData.h"
+#include "level/MapScript.h"
+#include "level/ZombiesControl.h"
+#include "progress/Constants.h"
+#include "progress/GameData.h"
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// What the crowd manager sends its members to: point i mod 100.
+constexpr std::size_t kFormationPoints = 100;
+// Coins the win screen pays for a won level.
+constexpr std::int32_t kWinPayout = 60;
+// The folders whose files are scenes or templates.
+constexpr const char* kObjectFolders[] = {"Scene", "Map", "Prefab", "View"};
+
+// A host of the game's services with a store in memory, for loading what the game loads.
+struct Host {
+    engine::MemoryPrefs prefs;
+    app::GameHost game;
+    std::string error;
+
+    explicit Host(const fs::path& assets) {
+        app::GameHost::Config config;
+        config.assetsDir = assets;
+        config.manualClockStart = 1700000000.0;
+        config.prefsOverride = &prefs;
+        std::vector<std::string> notices;
+        if (!game.Start(config, error, notices) && error.empty()) {
+            error = "the game's services do not start";
+        }
+    }
+};
+
+// Collects the object paths that a field's loader asks for, without resolving them.
+class ReferenceRecorder final : public engine::FieldContext {
+public:
+    void ResolveLater(std::string path,
+                      std::function<void(engine::GameObject*, engine::FieldContext&)>) override {
+        paths.push_back(std::move(path));
+    }
+    [[noreturn]] void Fail(const std::string& what) const override { throw engine::LoadError(what); }
+    [[noreturn]] void FailAt(const std::string&, const std::string& what) const override {
+        throw engine::LoadError(what);
+    }
+
+    std::vector<std::string> paths;
+};
+
+class Checker {
+public:
+    Checker(const LevelValidator::Settings& settings, LevelValidator::Report& report)
+        : settings_(settings), report_(report) {}
+
+    // One host at a time: a host installs the process's services for its lifetime.
+    void Run() {
+        {
+            Host host(settings_.assetsDir);
+            if (!host.error.empty()) {
+                Problem(host.error);
+                return;
+            }
+            for (const std::string& file : ObjectFiles()) {
+                CheckReferences(host.game.registry(), file);
+            }
+        }
+        CheckOtherFiles();
+        Host host(settings_.assetsDir);
+        CheckGameScene(host);
+    }
+
+    bool IsCheckedLevelMap(const std::string& resource) const {
+        for (int level = settings_.firstLevel; level <= settings_.lastLevel; ++level) {
+            if (resource == "Map/Map_" + std::to_string(level)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Problem(std::string line) { report_.problems.push_back(std::move(line)); }
+    void Note(std::string line) { report_.notes.push_back(std::move(line)); }
+
+    // The resource paths ("Map/Map_1") of every scene and template, sorted.
+    std::vector<std::string> ObjectFiles() const {
+        std::vector<std::string> files;
+        for (const char* folder : kObjectFolders) {
+            std::error_code ec;
+            for (const fs::directory_entry& entry :
+                 fs::directory_iterator(settings_.assetsDir / folder, ec)) {
+                if (entry.path().extension() == ".json") {
+                    files.push_back(std::string(folder) + "/" + entry.path().stem().string());
+                }
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // A reference that a component needs (a field not marked optional) must name an object; the
+    // loader itself accepts null and "" as "no object", which the component then meets in play.
+    void CheckReferences(const engine::ComponentRegistry& registry, const std::string& resource) {
+        json document;
+        try {
+            document = engine::Resources(settings_.assetsDir).LoadJson(resource);
+        } catch (const engine::LoadError& error) {
+            Problem(error.what());
+            return;
+        }
+        const std::string file = resource + ".json";
+        std::function<void(const json&, const std::string&)> walk = [&](const json& object,
+                                                                        const std::string& pointer) {
+            if (!object.is_object()) {
+                return;
+            }
+            const json& components = object.contains("components") ? object["components"] : json::array();
+            for (std::size_t i = 0; components.is_array() && i < components.size(); ++i) {
+                const json& component = components[i];
+                const engine::ComponentRegistry::Entry* entry =
+                    component.is_object() && component.contains("type") && component["type"].is_string()
+                        ? registry.Find(component["type"].get<std::string>())
+                        : nullptr;
+                if (!entry) {
+                    continue; // the loader reports it
+                }
+                std::unique_ptr<engine::Component> scratch = entry->create();
+                for (const auto& [key, value] : component.items()) {
+                    const engine::FieldSpec* field = entry->fields.Find(key);
+                    if (!field || field->optional) {
+                        continue;
+                    }
+                    ReferenceRecorder recorder;
+                    try {
+                        field->load(*scratch, value, recorder);
+                    } catch (const engine::LoadError&) {
+                        continue; // the loader reports it
+                    }
+                    for (std::size_t k = 0; k < recorder.paths.size(); ++k) {
+                        if (recorder.paths[k].empty()) {
+                            bool list = value.is_array();
+                            Problem(file + ": " + pointer + "/components/" + std::to_string(i) + "/" + key +
+                                    (list ? "/" + std::to_string(k) : "") + ": an empty reference; " +
+                                    entry->name + " needs an object here");
+                        }
+                    }
+                }
+            }
+            const json& children = object.contains("children") ? object["children"] : json::array();
+            for (std::size_t i = 0; children.is_array() && i < children.size(); ++i) {
+                walk(children[i], pointer + "/children/" + std::to_string(i));
+            }
+        };
+        if (document.is_object() && document.contains("objects") && document["objects"].is_array()) {
+            for (std::size_t i = 0; i < document["objects"].size(); ++i) {
+                walk(document["objects"][i], "/objects/" + std::to_string(i));
+            }
+        } else {
+            walk(document, "");
+        }
+    }
+
+    // Scenes and templates the game scene's checks do not build: each through the real loader,
+    // in a host of its own so that one file's objects never meet another's.
+    void CheckOtherFiles() {
+        for (const std::string& resource : ObjectFiles()) {
+            if (resource == "Scene/MyGame" || IsCheckedLevelMap(resource)) {
+                continue;
+            }
+            Host host(settings_.assetsDir);
+            try {
+                if (resource.starts_with("Scene/")) {
+                    host.game.scene().LoadScene(resource.substr(6));
+                    host.game.scene().FlushSceneLoad();
+                } else {
+                    engine::SceneLoader loader(host.game.registry());
+                    engine::Resources resources(settings_.assetsDir);
+                    const json& document = resources.LoadJson(resource);
+                    loader.Instantiate(host.game.scene(), document, resource + ".json", nullptr);
+                }
+            } catch (const engine::LoadError& error) {
+                Problem(error.what());
+            }
+        }
+    }
+
+    // The starting crowd upgrade 0 gives after reasonable play.
+    int ReachableCrowd() const {
+        engine::MemoryPrefs prefs;
+        engine::Service<engine::Prefs>::Scoped scoped(prefs);
+        for (int level = 0; level < settings_.levelsPlayed; ++level) {
+            game::Constants::AddMoneyCount(kWinPayout);
+            while (game::Constants::CheckMoneyEnough(game::GameData::GetUpgradeMoney(0))) {
+                std::int32_t price = game::GameData::GetUpgradeMoney(0);
+                game::GameData::AddUpgradeLevel(0);
+                game::Constants::ReduceMoneyCount(price);
+            }
+        }
+        return static_cast<int>(game::GameData::UpgradeLevel(0));
+    }
+
+    void CheckGameScene(Host& host) {
+        engine::Scene& scene = host.game.scene();
+        try {
+            scene.LoadScene("MyGame");
+            scene.FlushSceneLoad();
+        } catch (const engine::LoadError& error) {
+            Problem(error.what());
+            return;
+        }
+        const std::string file = "Scene/MyGame.json";
+
+        auto* crowd = scene.FindComponent<game::ZombiesControl>(true);
+        engine::GameObject* formation = crowd ? crowd->points.Get() : nullptr;
+        if (!formation) {
+            Problem(file + ": no ZombiesControl with its formation points");
+        } else if (formation->transform().childCount() < kFormationPoints) {
+            Problem(file + ": " + formation->Path() + " has " +
+                    std::to_string(formation->transform().childCount()) +
+                    " formation points; the crowd needs " + std::to_string(kFormationPoints));
+        }
+
+        auto* controller = scene.FindComponent<game::MainGameController>(true);
+        engine::GameObject* spawns = controller ? controller->zombiePoints.Get() : nullptr;
+        const int crowdSize = ReachableCrowd();
+        if (!spawns) {
+            Problem(file + ": no MainGameController with its spawn points");
+        } else {
+            const auto count = static_cast<int>(spawns->transform().childCount());
+            Note(std::to_string(count) + " spawn points; after " + std::to_string(settings_.levelsPlayed) +
+                 " won levels with every coin spent on upgrade 0 the crowd starts with " +
+                 std::to_string(crowdSize) + " members");
+            if (count < crowdSize) {
+                Problem(file + ": " + spawns->Path() + " has " + std::to_string(count) +
+                        " spawn points; reasonable play (" + std::to_string(settings_.levelsPlayed) +
+                        " won levels) starts the crowd with " + std::to_string(crowdSize) + " members");
+            }
+        }
+
+        auto* generator = scene.FindComponent<game::MainGenerator>(true);
+        if (!generator) {
+            Problem(file + ": no MainGenerator to build the maps");
+            return;
+        }
+        for (int level = settings_.firstLevel; level <= settings_.lastLevel; ++level) {
+            CheckLevel(*generator, level);
+        }
+    }
+
+    void CheckLevel(game::MainGenerator& generator, int level) {
+        const std::string mapFile = "Map/Map_" + std::to_string(level) + ".json";
+        engine::GameObject* map = nullptr;
+        try {
+            generator.GenerateMap(level);
+            map = generator.mapObj.Get();
+        } catch (const engine::LoadError& error) {
+            Problem(error.what());
+            return;
+        }
+        if (!map) {
+            Problem(mapFile + ": the map was not built");
+            return;
+        }
+        auto where = [&](const engine::GameObject& object) {
+            return mapFile + ": object " + object.Path() + ": ";
+        };
+
+        auto* building = map->GetComponentInChildren<game::ClimbBuildingScript>(true);
+        if (building) {
+            CheckBuilding(*building, where(building->gameObject()));
+        }
+        CheckFinish(*map, building, mapFile);
+
+        auto* gates = map->GetComponentInChildren<game::MapScript>(true);
+        if (!gates) {
+            Problem(mapFile + ": the map has no MapScript to place its gates");
+        } else if (!gates->zonePoints.Get() || gates->zonePoints->transform().childCount() == 0) {
+            Problem(where(gates->gameObject()) + "the gate placer has no gate points");
+        }
+        std::string dataPath = gates && !gates->mapDataPath.empty()
+                                   ? gates->mapDataPath
+                                   : "Mapdata/MapData_" + std::to_string(level);
+        try {
+            game::MapData data = game::MapData::Load(dataPath);
+            if (data.zoneNode.empty()) {
+                Problem(dataPath + ".json: /zoneNode: the level has no gate values");
+            }
+        } catch (const engine::LoadError& error) {
+            Problem(error.what());
+        }
+    }
+
+    // Empty rungs, landings and places are empty references, which CheckReferences reports.
+    void CheckBuilding(const game::ClimbBuildingScript& building, const std::string& where) {
+        if (building.endPoints.empty()) {
+            Problem(where + "the roof has no landing spots (endPoints)");
+        }
+        if (building.topPlane.Get() && !building.topPlane->GetComponent<engine::Collider>()) {
+            Problem(where + "the roof (topPlane) has no collider");
+        }
+    }
+
+    // A finish trigger must stand above the building's roof: the crowd reaches nothing else.
+    void CheckFinish(const engine::GameObject& map, const game::ClimbBuildingScript* building,
+                     const std::string& mapFile) {
+        std::vector<const engine::Collider*> finishes;
+        for (const engine::Collider* collider : map.GetComponentsInChildren<engine::Collider>(true)) {
+            if (collider->gameObject().CompareTag("Finish") && collider->isTrigger) {
+                finishes.push_back(collider);
+            }
+        }
+        if (finishes.empty()) {
+            Problem(mapFile + ": the map has no finish trigger (a trigger collider tagged \"Finish\")");
+            return;
+        }
+        const engine::GameObject* roof = building ? building->topPlane.Get() : nullptr;
+        const engine::Collider* roofCollider = roof ? roof->GetComponent<engine::Collider>() : nullptr;
+        if (!roofCollider) {
+            return;
+        }
+        engine::Bounds top = roofCollider->bounds();
+        for (const engine::Collider* finish : finishes) {
+            engine::Bounds box = finish->bounds();
+            bool overRoof = std::abs(box.center.x - top.center.x) <= top.extents.x &&
+                            std::abs(box.center.z - top.center.z) <= top.extents.z;
+            if (overRoof && box.max().y > top.max().y) {
+                return;
+            }
+        }
+        Problem(mapFile + ": object " + finishes.front()->gameObject().Path() +
+                ": the finish is not above the roof (" + roof->Path() + ")");
+    }
+
+    const LevelValidator::Settings& settings_;
+    LevelValidator::Report& report_;
+};
+
+} // namespace
+
+LevelValidator::Report LevelValidator::Run(const Settings& settings) {
+    Report report;
+    Checker checker(settings, report);
+    try {
+        checker.Run();
+    } catch (const std::exception& error) {
+        report.problems.push_back(std::string("the check stopped: ") + error.what());
+    }
+    return report;
+}
+
+} // namespace tools
