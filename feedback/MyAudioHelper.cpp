@@ -1,5 +1,7 @@
 #include "feedback/MyAudioHelper.h"
 
+#include "engine/data/LoadError.h"
+
 namespace game {
 
 void MyAudioHelper::Describe(engine::FieldTable& table) {
@@ -28,7 +30,12 @@ void MyAudioHelper::OnCreate() {
                                             &cameraAudio,    &clickUIBtn, &useAction,     &useMask,
                                             &pointPeople};
     for (int i = 0; i < kClipCount; ++i) {
-        clips_[i] = paths[i]->empty() ? nullptr : engine::AudioClip::Load(*paths[i]);
+        try {
+            clips_[i] = paths[i]->empty() ? nullptr : engine::AudioClip::Load(*paths[i]);
+        } catch (const engine::LoadError& error) {
+            // A mistyped clip path: the loader of the scene adds the file and this component's place.
+            throw engine::LoadError(*this, error.what());
+        }
     }
     instance_ = Id();
 }

@@ -105,6 +105,14 @@ def unknown_layer(document):
     return '/objects/%d/layer: unknown layer "Leaderr" (object Player)' % at
 
 
+def misspelt_clip(document):
+    at, helper = named(document["objects"], "AudioHelper")
+    index = [c["type"] for c in helper["components"]].index("MyAudioHelper")
+    helper["components"][index]["getCoin"] = "Sound/getCoiin"
+    return ("/objects/%d/components/%d: Sound/getCoiin.wav: no such resource (looked for {assets}/Sound/getCoiin.wav)"
+            " (object AudioHelper)" % (at, index))
+
+
 # (what the designer did, the file, how it is broken, what the message says after "FILE: ")
 EDITS = [
     ("a component without a field it needs", "Map/Map_1.json", missing_field),
@@ -118,6 +126,7 @@ EDITS = [
     ("a gate value of an unknown kind", "Mapdata/MapData_1.json", unknown_gate),
     ("a gate value beyond 32 bits", "Mapdata/MapData_1.json", huge_gate),
     ("a misspelt layer in the scene", "Scene/MyGame.json", unknown_layer),
+    ("a misspelt sound clip in the scene", "Scene/MyGame.json", misspelt_clip),
 ]
 
 # Broken as text: (what, the file, a function of the text, the whole expected message).
@@ -175,7 +184,7 @@ def main():
             if file and edit:
                 with open(os.path.join(assets, file)) as f:
                     document = json.load(f)
-                message = file + ": " + edit(document)
+                message = file + ": " + edit(document).replace("{assets}", assets)
                 with open(os.path.join(assets, file), "w") as f:
                     json.dump(document, f, indent=1)
             elif file and text_edit:
