@@ -125,26 +125,27 @@ public:
 private:
     fs::path File() const { return dir_ / "prefs.sqlite3"; }
 
-    static bool KeptAside(const engine::SqlitePrefs::OpenResult& result) {
-        for (const std::string& notice : result.notices) {
-            if (notice.find("kept as") != std::string::npos) {
-                return true;
-            }
+    // How many files opens have kept aside so far (notices quote rows, so they cannot tell).
+    int KeptAside() const {
+        int count = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+            count += entry.path().filename().string().starts_with("prefs.sqlite3.unreadable-") ? 1 : 0;
         }
-        return false;
+        return count;
     }
 
     // Writes a check key, closes, reopens: every value read before is still there, and the check
     // key when its write returned true.
     void WriteAndReopen(std::unique_ptr<engine::SqlitePrefs> prefs) {
         Entries before = prefs->Entries();
+        const int aside = KeptAside();
         bool saved = prefs->SetInt("fuzz.check", 7);
         prefs.reset();
         engine::SqlitePrefs::OpenResult reopened = engine::SqlitePrefs::Open(dir_);
         if (!reopened.prefs) {
             Broken("a store that opened does not open again: " + reopened.error);
         }
-        if (KeptAside(reopened)) {
+        if (KeptAside() != aside) {
             Broken("a store that opened was kept aside on the next open");
         }
         Entries after = reopened.prefs->Entries();
@@ -177,7 +178,7 @@ private:
             }
             return;
         }
-        if (KeptAside(result) && ReadFile(aside) != bytes) {
+        if (KeptAside() > 0 && ReadFile(aside) != bytes) {
             Broken("the file kept aside is not the file that was there");
         }
         WriteAndReopen(std::move(result.prefs));
@@ -287,8 +288,12 @@ private:
         }
 
         engine::SqlitePrefs::OpenResult result = engine::SqlitePrefs::Open(dir_);
-        if (!result.prefs || KeptAside(result)) {
-            Broken("a store of the right table did not open as one: " + result.error);
+        if (!result.prefs || KeptAside() > 0) {
+            std::string why = result.error;
+            for (const std::string& notice : result.notices) {
+                why += " " + notice;
+            }
+            Broken("a store of the right table did not open as one:" + why);
         }
         Entries wanted(expected.begin(), expected.end());
         ExpectSame(wanted, result.prefs->Entries(), "after the first open");
