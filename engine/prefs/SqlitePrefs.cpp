@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 namespace {
@@ -705,6 +706,26 @@ std::vector<std::pair<std::string, PrefValue>> SqlitePrefs::Entries() const {
 
 bool SqlitePrefs::Write(std::string_view key, PrefValue value) {
     std::string keyText(key);
+    bool saved = Commit(keyText, std::move(value));
+    // After the commit, so that a run killed at any moment never traces a write the file lacks.
+    const PrefValue& stored = values_.find(keyText)->second;
+    Trace::Record fields = {{"key", keyText}, {"saved", saved}};
+    switch (stored.kind) {
+    case PrefKind::Int:
+        fields["value"] = stored.intValue;
+        break;
+    case PrefKind::Float:
+        fields["value"] = stored.floatValue;
+        break;
+    case PrefKind::String:
+        fields["value"] = stored.stringValue;
+        break;
+    }
+    TraceEvent("prefs", fields);
+    return saved;
+}
+
+bool SqlitePrefs::Commit(const std::string& keyText, PrefValue value) {
     const PrefValue& stored = values_.insert_or_assign(keyText, std::move(value)).first->second;
     if (!notWritable_.empty()) {
         ReportFailedWrite(keyText, notWritable_);

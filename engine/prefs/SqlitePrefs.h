@@ -32,7 +32,9 @@ namespace engine {
 // Entries leaves it out. It stays in the file as it is until the game writes that key. A write that cannot be
 // committed (read-only file or folder, full disk, a float that is not a number) keeps the value in memory for
 // the rest of the run, so reads see it, logs the failure once per key and returns false; the file keeps its
-// last committed state. Main thread only.
+// last committed state. After each write the trace gets a "prefs" record with the key, the value and
+// whether it was saved, so a test that kills the program knows which writes had returned. Main thread
+// only.
 class SqlitePrefs final : public Prefs {
 public:
     // The outcome of Open. Exactly one of `prefs` and `error` is set.
@@ -80,9 +82,11 @@ private:
                 Values values);
 
     const PrefValue* Find(std::string_view key, PrefKind kind) const;
+    // Commits the value and traces a "prefs" record of the write (key, value, saved).
+    bool Write(std::string_view key, PrefValue value);
     // Keeps the value in memory, then commits it; false (and one log line per key) when the commit
     // fails.
-    bool Write(std::string_view key, PrefValue value);
+    bool Commit(const std::string& keyText, PrefValue value);
     void ReportFailedWrite(const std::string& key, std::string_view reason);
 
     std::filesystem::path file_;

@@ -21,6 +21,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/log/Log.h"
+#include "engine/trace/Trace.h"
 
 namespace engine {
 namespace {
@@ -438,6 +439,30 @@ TEST_F(SqlitePrefsTest, RowsBreakingTheTableCheckReadAsAbsentAndTheRestLoads) {
     EXPECT_TRUE(prefs->SetInt("level", 3));
     prefs.reset();
     EXPECT_EQ(OpenStore(dir)->GetInt("level", 0), 3);
+}
+
+// A test that kills the program learns from the trace which writes had returned, saved or not.
+TEST_F(SqlitePrefsTest, EachWriteIsTracedOnceItReturned) {
+    Trace trace;
+    Service<Trace>::Scoped installed(trace);
+    std::vector<std::string> records;
+    trace.AddListener([&](const Trace::Record& record) {
+        if (record["kind"] == "prefs") {
+            records.push_back(record.dump());
+        }
+    });
+    const fs::path dir = Dir();
+    std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->SetInt("coins", 5));
+    EXPECT_TRUE(prefs->SetFloat("bar", 0.5f));
+    EXPECT_TRUE(prefs->SetString("name", "zed"));
+    EXPECT_FALSE(prefs->SetFloat("bad", std::nanf("")));
+    EXPECT_THAT(records, ::testing::ElementsAre(
+                             R"({"t":0.0,"frame":0,"kind":"prefs","key":"coins","saved":true,"value":5})",
+                             R"({"t":0.0,"frame":0,"kind":"prefs","key":"bar","saved":true,"value":0.5})",
+                             R"({"t":0.0,"frame":0,"kind":"prefs","key":"name","saved":true,"value":"zed"})",
+                             R"({"t":0.0,"frame":0,"kind":"prefs","key":"bad","saved":false,"value":null})"));
 }
 
 // The file may come from anywhere; what its schema holds never runs when the game writes.
