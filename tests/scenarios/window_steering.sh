@@ -27,9 +27,10 @@ GAME="$1"; ASSETS="$2"; WORK="$3"
     --screenshot "$WORK/shot.png" 2>"$WORK/e" &
 game=$!
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     window=$(xdotool search --name '^shamble' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || break
     sleep 0.1
 done
 finish() { # the game's exit status, or "died" when it ended before SIGTERM
@@ -44,7 +45,7 @@ finish() { # the game's exit status, or "died" when it ended before SIGTERM
     exit 0
 }
 if [ -z "$window" ]; then
-    echo "no game window appeared"
+    echo "no game window appeared" >"$WORK/problem"
     finish
 fi
 # The title shows the frame rate once frames have run for a second: the scene is up.
@@ -84,6 +85,11 @@ DRIVE
 
 xvfb-run -a -s '-screen 0 540x960x24' sh "$WORK/drive.sh" "$GAME" "$ASSETS" "$WORK"
 status=$(cat "$WORK/status" 2>/dev/null || echo none)
+if [ -s "$WORK/problem" ]; then
+    echo "FAIL: $(cat "$WORK/problem")"
+    cat "$WORK/e" 2>/dev/null
+    exit 1
+fi
 if [ "$status" != 0 ]; then
     echo "FAIL: the game exited with status $status after SIGTERM"
     cat "$WORK/e" 2>/dev/null
