@@ -245,7 +245,9 @@ engine::Routine WinView::WinViewToHomeView(std::int32_t moneyCount) {
     // A failing report is written to the log and skips the level advance; the rest goes on.
     try {
         PublishSDKManager::Log_level_complete(Constants::GetGameLevel());
-        Constants::AddGameLevel();
+        // The advance wraps in the same write: stored apart, a level 6 would stay saved whenever
+        // the run ends in the pause below (killed, or the window closed) and no map loads for it.
+        Constants::SetGameLevel(Constants::GetGameLevel() >= 5 ? 1 : Constants::GetGameLevel() + 1);
     } catch (const std::exception& error) {
         engine::LogLine(error.what());
     }
