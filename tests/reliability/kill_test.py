@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Saved progress survives a kill.
+
+Runs the game headless on one store, buying upgrades and collecting the win and lose payouts in a
+loop, kills it with SIGKILL at a random moment, and after each kill checks that the store opens, is
+consistent (SQLite's integrity check, the game's table, every row of a kind the game writes) and
+holds every change whose write had returned. The trace tells which had: the store traces a "prefs"
+record after each write returns, so the store must hold every traced value; only the one write
+that was committed when the kill came but not yet traced may be newer than the trace.
+
+    kill_test.py PATH/TO/shamble PATH/TO/assets [KILLS] [SEED]
+
+Prints the figures (kills, changes lost, stores corrupt) and exits 1 unless both are 0.
+"""
+import json
+import os
+import random
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+GAME, ASSETS = sys.argv[1], sys.argv[2]
+KILLS = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+SEED = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+
+# One round: buy what the balance allows, start, end the level through the in-level screen's
+# handlers (a win, then a loss next round), take the payout, and back on the home screen.
+ROUND = """wait 1
+press HomeView.upgradeBtns[0]
+press HomeView.upgradeBtns[1]
+press HomeView.upgradeBtns[2]
+press HomeView.startBtn
+wait 0.5
+invoke GameView.Click{result}ViewBtn
+until screen {result}View 10
+wait 8
+press {result}View.{button}
+until scene 20
+"""
+SCHEMA = ("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
+          "(kind IN ('int', 'float', 'string')), value NOT NULL)")
+KINDS = {"int": int, "float": float, "string": str}
+
+
+def write_script(path, rounds):
+    with open(path, "w") as f:
+        for i in range(rounds):
+            win = i % 2 == 0
+            f.write(ROUND.format(result="Win" if win else "Lose", button="nextLevelBtn" if win else "tryAgainBtn"))
+
+
+def traced_writes(path):
+    """The writes the trace saw return saved, in order; a line cut by the kill is not one."""
+    writes = []
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    for line in lines[:-1]:
+        record = json.loads(line)
+        if record["kind"] == "prefs" and record["saved"]:
+            writes.append((record["key"], record["value"]))
+    return writes
+
+
+def read_store(path):
+    """The rows of the store, or the reason it is not a consistent store."""
+    if not os.path.exists(path):
+        return {}, None
+    try:
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        try:
+            integrity = db.execute("PRAGMA integrity_check").fetchall()
+            if integrity != [("ok",)]:
+                return None, "integrity check: %s" % integrity
+            schema = db.execute("SELECT sql FROM sqlite_schema WHERE name = 'prefs'").fetchone()
+            if schema is None:
+                return {}, None
+            if " ".join(schema[0].split()) != SCHEMA:
+                return None, "another table: %s" % schema[0]
+            rows = {}
+            for key, kind, value in db.execute("SELECT key, kind, value FROM prefs"):
+                if kind not in KINDS or type(value) is not KINDS[kind]:
+                    return None, "row %r of kind %r holds %r" % (key, kind, value)
+                rows[key] = value
+            return rows, None
+        finally:
+            db.close()
+    except sqlite3.Error as error:
+        return None, "sqlite: %s" % error
+
+
+def main():
+    rng = random.Random(SEED)
+    work = tempfile.mkdtemp(prefix="shamble-kill-")
+    data = os.path.join(work, "data")
+    script = os.path.join(work, "rounds.txt")
+    write_script(script, 400)
+    expected = {}
+    lost = corrupt = in_flight = writes_seen = 0
+    started = time.time()
+    try:
+        for kill in range(1, KILLS + 1):
+            trace = os.path.join(work, "trace.jsonl")
+            errors = os.path.join(work, "stderr.txt")
+            with open(errors, "w") as err:
+                game = subprocess.Popen([GAME, "--headless", "--assets", ASSETS, "--data-dir", data, "--script",
+                                         script, "--clock", "1700000000", "--seed", str(kill), "--trace", trace],
+                                        stdout=subprocess.DEVNULL, stderr=err)
+                time.sleep(rng.uniform(0.02, 1.0))
+                game.send_signal(signal.SIGKILL)
+                status = game.wait()
+            with open(errors) as err:
+                complaint = err.read()
+            if status != -signal.SIGKILL:
+                print("FAIL: run %d ended by itself (exit %d) before the kill: %s" % (kill, status, complaint))
+                return 1
+            if "not a readable prefs store" in complaint:
+                corrupt += 1
+                print("kill %d: the game kept the store aside: %s" % (kill - 1, complaint.strip()))
+            writes = traced_writes(trace)
+            writes_seen += len(writes)
+            for key, value in writes:
+                expected[key] = value
+            rows, problem = read_store(os.path.join(data, "prefs.sqlite3"))
+            if problem:
+                corrupt += 1
+                print("kill %d: corrupt store: %s" % (kill, problem))
+                shutil.rmtree(data)
+                expected = {}
+                continue
+            differing = sorted(k for k in set(rows) | set(expected) if rows.get(k) != expected.get(k))
+            # One write may have been committed in the moment between its commit and its trace line.
+            if len(differing) == 1:
+                in_flight += 1
+            elif len(differing) > 1:
+                lost += len(differing) - 1
+                print("kill %d: the store differs from the trace in %s: store %s, trace %s" % (
+                    kill, differing, {k: rows.get(k) for k in differing}, {k: expected.get(k) for k in differing}))
+            expected = rows
+
+        # The game itself reads what the harness expects.
+        state = os.path.join(work, "state.json")
+        subprocess.run([GAME, "--headless", "--assets", ASSETS, "--data-dir", data, "--seconds", "0.1",
+                        "--clock", "1700000000", "--state", state], check=True, capture_output=True, timeout=60)
+        with open(state) as f:
+            final = json.load(f)["prefs"]
+        if final != expected:
+            lost += 1
+            print("the game reads %s, the harness expected %s" % (final, expected))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print("kill test: %d kills, %d changes lost, %d stores corrupt; %d writes traced, %d kills came between a "
+          "commit and its trace line; money %s, level %s, upgrades %s/%s/%s; %.0f s" % (
+              KILLS, lost, corrupt, writes_seen, in_flight, expected.get("PREF_ALL_MONEY_COUNT"),
+              expected.get("PREF_GAME_LEVEL"), expected.get("PREF_UpgradeLevel_0"),
+              expected.get("PREF_UpgradeLevel_1"), expected.get("PREF_UpgradeLevel_2"), time.time() - started))
+    return 0 if lost == 0 and corrupt == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
