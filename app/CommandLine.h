@@ -36,6 +36,7 @@ struct Options {
     int screenWidth = 540;        ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
     int screenHeight = 960;       ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
     std::optional<std::string> screenshot; ///< --screenshot FILE: PNG of the last frame.
+    std::optional<int> soakReport; ///< --soak-report N: figures every N finished levels. [Limit: >= 1]
 };
 
 // The outcome of ParseCommandLine: the options, or the reason the command line is wrong.

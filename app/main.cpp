@@ -14,6 +14,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Paths.h"
 #include "app/Script.h"
+#include "app/SoakReport.h"
 #include "engine/data/LoadError.h"
 #include "progress/Constants.h"
 
@@ -116,11 +117,19 @@ int Run(const app::Options& options, const char* argv0) {
         app::HeadlessRunner runner(host,
                                    {options.fps, options.seconds, autoplayer ? &*autoplayer : nullptr,
                                     options.levels, window && window->isWindow() ? window.get() : nullptr});
+        std::optional<app::SoakReport> soak;
+        if (options.soakReport) {
+            soak.emplace(host, *options.soakReport, std::cout);
+        }
         host.scene().LoadScene(options.scene);
         host.scene().FlushSceneLoad();
 
         std::string message;
-        switch (runner.Run(script ? &*script : nullptr, message)) {
+        app::HeadlessRunner::Outcome outcome = runner.Run(script ? &*script : nullptr, message);
+        if (soak) {
+            soak->Finish();
+        }
+        switch (outcome) {
         case app::HeadlessRunner::Outcome::Finished:
             break;
         case app::HeadlessRunner::Outcome::ScriptError:

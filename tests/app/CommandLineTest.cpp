@@ -163,6 +163,7 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {{"--level", "0"}, "--level: \"0\" is not a whole number of at least 1"},
         {{"--level", "99999999999"}, "--level: \"99999999999\" is not a whole number of at least 1"},
         {{"--levels", "0"}, "--levels: \"0\" is not a whole number of at least 1"},
+        {{"--soak-report", "-5"}, "--soak-report: \"-5\" is not a whole number of at least 1"},
         {{"--screen", "540"}, "--screen: \"540\" is not WIDTHxHEIGHT with both from 1 to 16384 pixels"},
         {{"--screen", "0x960"}, "--screen: \"0x960\" is not WIDTHxHEIGHT with both from 1 to 16384 pixels"},
         {{"--screen", "540x16385"},
@@ -206,6 +207,7 @@ TEST(CommandLineTest, UsageNamesEveryFlagAndItsDefault) {
     for (const char* text : expected) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
+    EXPECT_NE(usage.find("--soak-report N"), std::string::npos);
 }
 
 } // namespace
