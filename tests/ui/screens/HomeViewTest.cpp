@@ -95,10 +95,12 @@ TEST(HomeViewTest, TheSoundSwitchIsSavedAndShowsItsMarkFromTheNextLoadOn) {
     // The settings tap itself pulsed; the switches do not, and vibration is off now.
     EXPECT_EQ(game.Of("haptic").size(), 1u);
 
+    // The reload makes a new home screen; its address may be the old one's, its id never is.
+    engine::ObjectId before = home.Id();
     game.scene().LoadScene("MyGame");
     game.Frames(2);
     HomeView& reloaded = game.View<HomeView>(UIType::HomeView);
-    EXPECT_NE(&reloaded, &home);
+    EXPECT_FALSE(reloaded.Id() == before);
     EXPECT_TRUE(reloaded.audioCloseTrn->activeSelf());
     EXPECT_TRUE(reloaded.shockCloseTrn->activeSelf());
     EXPECT_FALSE(reloaded.IsOpenSettings());
