@@ -1,6 +1,7 @@
 #include "tools/LevelValidator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -93,8 +94,29 @@ public:
         CheckGameScene(host);
     }
 
-    bool IsCheckedLevelMap(const std::string& resource) const {
+    // The levels to check as levels: firstLevel..lastLevel, which must exist, and every further
+    // "Map/Map_N" a designer added.
+    std::vector<int> Levels() const {
+        std::vector<int> levels;
         for (int level = settings_.firstLevel; level <= settings_.lastLevel; ++level) {
+            levels.push_back(level);
+        }
+        for (const std::string& resource : ObjectFiles()) {
+            std::string_view digits =
+                std::string_view(resource).substr(resource.starts_with("Map/Map_") ? 8 : 0);
+            int level = 0;
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
+            if (resource.starts_with("Map/Map_") && ec == std::errc() &&
+                end == digits.data() + digits.size() &&
+                std::find(levels.begin(), levels.end(), level) == levels.end()) {
+                levels.push_back(level);
+            }
+        }
+        return levels;
+    }
+
+    bool IsCheckedLevelMap(const std::string& resource) const {
+        for (int level : Levels()) {
             if (resource == "Map/Map_" + std::to_string(level)) {
                 return true;
             }
@@ -102,7 +124,6 @@ public:
         return false;
     }
 
-private:
     void Problem(std::string line) { report_.problems.push_back(std::move(line)); }
     void Note(std::string line) { report_.notes.push_back(std::move(line)); }
 
@@ -266,7 +287,7 @@ private:
             Problem(file + ": no MainGenerator to build the maps");
             return;
         }
-        for (int level = settings_.firstLevel; level <= settings_.lastLevel; ++level) {
+        for (int level : Levels()) {
             CheckLevel(*generator, level);
         }
     }

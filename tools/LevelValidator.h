@@ -13,8 +13,8 @@ namespace tools {
 //   - the crowd has at least 100 formation points;
 //   - there are spawn points for the starting crowd that upgrade 0 reaches in reasonable play:
 //     `levelsPlayed` won levels whose coins all go to upgrade 0 (the win screen pays 60);
-//   - each level 1..5 has a map and map data; its map has a building with at least one rung,
-//     every rung and landing in place, and a finish trigger above its roof.
+//   - each level 1..5, and each further level with a map, has a map and map data; its map has
+//     a building with at least one rung and landing spots, and a finish trigger above its roof.
 //
 // tools/validate_levels.cpp is the program a level designer runs; the tests run it on the
 // shipped assets and on broken copies.
@@ -24,7 +24,7 @@ public:
         std::filesystem::path assetsDir;
         // Won levels of reasonable play. [Limit: >= 0]
         int levelsPlayed = 300;
-        // The level numbers that must have a map and map data.
+        // The level numbers that must have a map and map data (play runs 1 to 5).
         int firstLevel = 1;
         int lastLevel = 5;
     };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -126,6 +127,16 @@ TEST(LevelValidatorTest, EachBrokenRuleIsNamedWithItsFile) {
          "Map/Map_5.json: /children/7/components/0/positions/2: an empty reference; ClimbBuildingScript "
          "needs an "
          "object here"},
+        {"an added level without its map data",
+         [](const AssetsCopy& a) {
+             std::ifstream in(a.root() / "Map/Map_2.json");
+             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             for (std::size_t at = text.find("Map_2"); at != std::string::npos; at = text.find("Map_2", at)) {
+                 text.replace(at, 5, "Map_6");
+             }
+             std::ofstream(a.root() / "Map/Map_6.json") << text;
+         },
+         "Mapdata/MapData_6.json: no such resource"},
         {"a reference to a missing object",
          [](const AssetsCopy& a) {
              a.Edit("Prefab/CircleZone.json",
