@@ -26,6 +26,9 @@ constexpr float kReach = 100.0f;
 constexpr int kMenuFrames = 45;
 // Frames after a win or a loss without a result screen before the bot moves on by itself.
 constexpr int kResultFallbackFrames = 240;
+// Frames of running or climbing after which the bot gives the level up as lost (a run takes
+// under a minute, a climb seconds).
+constexpr int kGiveUpFrames = 7200;
 constexpr int kLastLevel = 5;
 
 template <class T> std::vector<T*> AllLive(engine::Scene& scene) {
@@ -119,6 +122,15 @@ void AutoPlayer::BeforeFrame() {
             framesInPhase_ = 0;
             Lift();
         }
+    }
+    // A level can hold the bot for ever: a crowd no larger than the ladder neither reaches the
+    // roof nor runs out, and a door that no member reaches never breaks. The bot then takes the
+    // level's way out as a loss, so that a long run goes on.
+    if ((phase_ == Phase::Run || phase_ == Phase::Climb) && framesInPhase_ >= kGiveUpFrames) {
+        Lift();
+        game::LevelScreens::PushLoseScreen();
+        framesInPhase_ = 0;
+        return;
     }
     switch (phase_) {
     case Phase::Menu:

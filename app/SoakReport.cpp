@@ -1,5 +1,6 @@
 #include "app/SoakReport.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,6 +27,12 @@ long MemoryNowKb() {
     long resident = 0;
     statm >> pages >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes the program holds on the heap, kilobytes: unlike the resident set it does not count
+// freed memory the allocator keeps, so a leak shows in it first.
+long HeapInUseKb() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 } // namespace
@@ -59,13 +66,14 @@ void SoakReport::Report(const char* what) {
     int levels = loads_ > 0 ? loads_ - 1 : 0;
     long peak = PeakMemoryKb();
     long now = MemoryNowKb();
+    long heap = HeapInUseKb();
     std::size_t live = engine::Object::LiveCount();
 
     char line[256];
     std::snprintf(line, sizeof line,
                   "%s: %d levels, %.1f s of game time in %.1f s (%.1fx real time), peak memory %ld KB, "
-                  "memory now %ld KB, live objects %zu",
-                  what, levels, game, wall, speed, peak, now, live);
+                  "memory now %ld KB, heap in use %ld KB, live objects %zu",
+                  what, levels, game, wall, speed, peak, now, heap, live);
     out_ << line << std::endl;
     host_.trace().Emit("soak", {{"levels", levels},
                                 {"game_seconds", game},
@@ -73,6 +81,7 @@ void SoakReport::Report(const char* what) {
                                 {"speed", speed},
                                 {"peak_memory_kb", peak},
                                 {"memory_kb", now},
+                                {"heap_kb", heap},
                                 {"live_objects", live}});
 }
 

@@ -25,54 +25,61 @@ MEMORY_NOISE_KB = 8 * 1024
 MEMORY_NOISE = 0.05
 
 LINE = re.compile(r"^soak( total)?: (\d+) levels, ([\d.]+) s of game time in ([\d.]+) s \(([\d.]+)x real time\), "
-                  r"peak memory (\d+) KB, memory now (\d+) KB, live objects (\d+)$")
+                  r"peak memory (\d+) KB, memory now (\d+) KB, heap in use (\d+) KB, live objects (\d+)$")
 
 
 def main():
     work = tempfile.mkdtemp(prefix="shamble-soak-")
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=8"
+    reports, total = [], None
     try:
-        run = subprocess.run([GAME, "--headless", "--assets", ASSETS, "--autoplay", "--levels", str(LEVELS),
-                              "--soak-report", str(EVERY), "--clock", "1700000000",
-                              "--data-dir", os.path.join(work, "data")],
-                             capture_output=True, text=True, env=env, timeout=24 * 3600)
+        errors = os.path.join(work, "stderr.txt")
+        with open(errors, "w") as err:
+            game = subprocess.Popen([GAME, "--headless", "--assets", ASSETS, "--autoplay", "--levels", str(LEVELS),
+                                     "--soak-report", str(EVERY), "--clock", "1700000000",
+                                     "--data-dir", os.path.join(work, "data")],
+                                    stdout=subprocess.PIPE, stderr=err, text=True, env=env)
+            # The figures as they come: a long run shows its curve while it runs.
+            for line in game.stdout:
+                match = LINE.match(line.rstrip("\n"))
+                if match:
+                    print(line.rstrip("\n"), flush=True)
+                    figures = [int(match.group(2))] + [float(match.group(i)) for i in (3, 4, 5)] + [
+                        int(match.group(i)) for i in (6, 7, 8, 9)]
+                    if match.group(1):
+                        total = figures
+                    else:
+                        reports.append(figures)
+            status = game.wait()
+        with open(errors) as err:
+            complaint = err.read()
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    reports, total = [], None
-    for line in run.stdout.splitlines():
-        match = LINE.match(line)
-        if match:
-            print(line)
-            figures = [int(match.group(2))] + [float(match.group(i)) for i in (3, 4, 5)] + [
-                int(match.group(i)) for i in (6, 7, 8)]
-            if match.group(1):
-                total = figures
-            else:
-                reports.append(figures)
     problems = []
-    if run.returncode != 0:
-        problems.append("exit %d: %s" % (run.returncode, run.stderr.strip()[-2000:]))
-    if "ERROR: AddressSanitizer" in run.stderr or "runtime error:" in run.stderr:
-        problems.append("a sanitizer report:\n" + run.stderr[-4000:])
+    if status != 0:
+        problems.append("exit %d: %s" % (status, complaint.strip()[-2000:]))
+    if "ERROR: AddressSanitizer" in complaint or "runtime error:" in complaint:
+        problems.append("a sanitizer report:\n" + complaint[-4000:])
     if total is None or total[0] != LEVELS:
         problems.append("finished %s levels of %d" % (total[0] if total else "no", LEVELS))
     if len(reports) < 2:
         problems.append("%d reports, too few to compare" % len(reports))
     else:
         first, last = reports[0], reports[-1]
-        objects = [r[6] for r in reports]
-        if max(objects) > first[6] * (1 + OBJECT_NOISE):
+        objects = [r[7] for r in reports]
+        if max(objects) > first[7] * (1 + OBJECT_NOISE):
             problems.append("live objects grew: %s" % objects)
-        for index, name in ((4, "peak memory"), (5, "memory now")):
+        for index, name in ((4, "peak memory"), (5, "memory now"), (6, "heap in use")):
             allowed = first[index] * (1 + MEMORY_NOISE) + MEMORY_NOISE_KB
             if last[index] > allowed:
                 problems.append("%s grew from %d KB to %d KB" % (name, first[index], last[index]))
     if problems:
         print("FAIL: " + "; ".join(problems))
         return 1
-    print("ok: %d levels in %.0f s, %.1fx real time; live objects %d to %d, peak memory %d KB to %d KB" % (
-        total[0], total[2], total[3], reports[0][6], reports[-1][6], reports[0][4], reports[-1][4]))
+    print("ok: %d levels in %.0f s, %.1fx real time; live objects %d to %d, peak memory %d KB to %d KB, "
+          "heap in use %d KB to %d KB" % (total[0], total[2], total[3], reports[0][7], reports[-1][7],
+                                          reports[0][4], reports[-1][4], reports[0][6], reports[-1][6]))
     return 0
 
 
