@@ -8,6 +8,7 @@
 #include "effects/ResEffect.h"
 #include "effects/RewardCoinEffect.h"
 #include "effects/RewardCoinEffect2D.h"
+#include "effects/VfxHelper.h"
 #include "engine/data/ComponentRegistry.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void RegisterEffectsComponents(engine::ComponentRegistry& registry) {
     registry.Register<AloneCoinEffect>("AloneCoinEffect");
     registry.Register<ResEffect>("ResEffect");
     registry.Register<PlayAnim>("PlayAnim");
+    registry.Register<VfxHelper>("VfxHelper");
 }
 
 } // namespace game

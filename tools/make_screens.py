@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the screens: the screen templates assets/View/*.json and the scene's screen objects in
 tools/scene_ui.json (the "Canvas" with the home screen, the event system, the start-up component,
-the sound player and the analytics bridge), which tools/make_levels.py puts into the game scene.
+the sound player, the analytics bridge, the effect dispatcher with its templates and the top bar), which tools/make_levels.py puts into the game scene.
 
 Layouts are in canvas units for a 1080 x 1920 reference screen, origin at the bottom-left.
 Rerun after a change here:  python3 tools/make_screens.py && python3 tools/make_levels.py
@@ -209,6 +209,69 @@ def menu(name, view_type, buttons, exit_offset, pause_offset=None):
     return template(name, view, exit_offset, children, pause_offset)
 
 
+def particles(color, count, lifetime, speed, size, radius, gravity=0.0, space="World", sprite="", **extra):
+    system = {"type": "ParticleSystem", "maxParticles": count, "burstCount": count, "duration": lifetime,
+              "startLifetime": lifetime, "startSpeed": speed, "startSize": size, "startColor": color,
+              "shapeRadius": radius, "gravityModifier": gravity, "simulationSpace": space}
+    if sprite:
+        system["sprite"] = sprite
+    system.update(extra)
+    return system
+
+
+def effects():
+    """The effect dispatcher with its six templates (inactive until cloned). The world bursts are
+    in world units, the UI ones in canvas units."""
+    p = "Effects/"
+    shower = lambda name, color: {
+        "name": name, "layer": "UI", "active": False,
+        "components": [rect((0.5, 0.5), (0, 0), (100, 100)),
+                       {"type": "CoinEffect", "coin": p + name + "/Icon", "speed": 0.8, "coinNum": 20,
+                        "raidus": 150, "waitTime": 0.5}],
+        "children": [node("Icon", rect((0.5, 0.5), (0, 0), (80, 80)),
+                          [image(color, "Sprite/UI/Coin", raycast=False)], active=False)]}
+    return {"name": "Effects",
+            "components": [{"type": "VfxHelper", "coinEffectObj": p + "CoinEffectObj",
+                            "zombieBloodFx": p + "ZombieBloodFx", "doorExplodeFx": p + "DoorExplodeFx",
+                            "coinEffect2D": p + "CoinEffect2D", "diamondEffect2D": p + "DiamondEffect2D",
+                            "starEffectObj": p + "StarEffect"}],
+            "children": [
+                # Eight coins that burst out of the middle of the screen and fly one by one into a
+                # coin label; they live longer than the clone so that none vanishes on the way.
+                {"name": "CoinEffectObj", "layer": "UI", "active": False,
+                 "components": [rect((0.5, 0.5), (0, 0), (100, 100)),
+                                particles(GOLD, 8, 3.0, 900.0, 90.0, 60.0, space="Local", sprite="Sprite/UI/Coin"),
+                                {"type": "ParticleTarget", "waitTime": 0.3}]},
+                {"name": "ZombieBloodFx", "active": False,
+                 "components": [particles("#B3121B", 18, 0.7, 3.0, 0.18, 0.25, gravity=1.0)],
+                 "children": [{"name": "Drops", "components": [
+                     particles("#6E0A10", 10, 0.9, 1.6, 0.26, 0.2, gravity=0.6)]}]},
+                {"name": "DoorExplodeFx", "active": False,
+                 "components": [particles("#FF7A1A", 40, 0.9, 6.0, 0.35, 0.5, gravity=0.4)],
+                 "children": [{"name": "Sparks", "components": [
+                     particles("#FFD84A", 24, 0.6, 9.0, 0.15, 0.3, gravity=1.0)]},
+                              {"name": "Smoke", "components": [
+                     particles("#4A4A4AB0", 14, 1.6, 1.5, 0.7, 0.6, gravity=-0.15)]}]},
+                shower("CoinEffect2D", GOLD),
+                shower("DiamondEffect2D", "#5CD6FF"),
+                {"name": "StarEffect", "active": False,
+                 "position": [0, 4, 6],
+                 "components": [particles("#FFE680", 30, 1.5, 2.0, 0.25, 1.5, gravity=-0.2, emissionRate=20.0,
+                                          duration=6.0, looping=True)]},
+            ]}
+
+
+def top_bar():
+    """The counters that scene-placed reward effects fly to, on a canvas of their own over the
+    home screen's coin panel. They draw nothing: the home screen's panel shows the balance."""
+    counter = lambda bar, name, y: node(bar, rect((1, 1), (-300, y), (80, 80)), [], [node(name, fill())])
+    return {"name": "TopBar", "layer": "UI",
+            "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
+                            "sortingOrder": 1}],
+            "children": [counter("GoldBG", "MoneyView", -90), counter("DiamondBG", "DiamondView", -200),
+                         counter("MoneyBar", "MoneyImg", -90), counter("DiamondBar", "DiamondImg", -200)]}
+
+
 def write(path, document):
     full = os.path.join(ROOT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -245,6 +308,8 @@ def main():
         {"name": "AudioHelper", "components": [audio]},
         {"name": "PublishSDKManager", "components": [{"type": "PublishSDKManager"}]},
         {"name": "DataLog", "components": [{"type": "DataLogScript"}]},
+        top_bar(),
+        effects(),
     ])
     return 0
 

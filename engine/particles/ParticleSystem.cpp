@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Service.h"
 #include "engine/random/Random.h"
 
 namespace engine {
@@ -52,12 +51,16 @@ void ParticleSystem::Clear() {
     particles_.clear();
 }
 
+std::uint32_t ParticleSystem::NextSeed() {
+    static std::uint32_t made = 0;
+    return ++made * 2654435761u;
+}
+
 void ParticleSystem::Emit(int count) {
-    Random* random = Service<Random>::TryGet();
     glm::vec3 origin = simulationSpace == SimulationSpace::World ? transform().position() : glm::vec3(0.0f);
     for (int i = 0; i < count && particleCount() < maxParticles; ++i) {
-        glm::vec3 direction = random ? random->OnUnitSphere() : glm::vec3(0.0f, 1.0f, 0.0f);
-        float radius = random ? random->Value() * shapeRadius : 0.0f;
+        glm::vec3 direction = random_.OnUnitSphere();
+        float radius = random_.Value() * shapeRadius;
         Particle particle;
         particle.position = origin + direction * radius;
         particle.velocity = direction * startSpeed;

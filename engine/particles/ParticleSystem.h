@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldTable.h"
+#include "engine/random/Random.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -89,6 +90,11 @@ protected:
     void OnUpdate() override { Simulate(time().deltaTime); }
 
 private:
+    // Each system draws its emission directions from a generator of its own, so that how many
+    // effects play never changes the game's shared random sequence (a blood burst must not move
+    // a gunman's aim). Seeded from a count of the systems made, so runs repeat.
+    static std::uint32_t NextSeed();
+    Random random_{NextSeed()};
     std::vector<Particle> particles_;
     bool playing_ = false;
     float elapsed_ = 0.0f;

@@ -1,9 +1,11 @@
 // The program's --screenshot in headless runs: a known scene drawn through the offscreen context
 // and checked pixel by pixel where it matters (the background, a shape's lit colour, a blended
 // see-through shape, a label's glyphs, the division sign), the game's own first frame, and a
-// clean failure where there is no GL at all.
+// clean failure where there is no GL at all; and the coins that fly from a won level's payout
+// into the coin label, on the screen and as pulses in the trace.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -228,6 +230,91 @@ TEST_F(ScreenshotTest, WithoutGlTheRunStillEndsCleanlyButFails) {
     EXPECT_NE(run.errors.find("no GL context for the screenshot"), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(shot));
     EXPECT_NE(ReadFile(work / "state.json").find("\"frames\": 2"), std::string::npos);
+}
+
+// A won level's payout: the win screen is up and its counter has been shown when the next-level
+// button is tapped.
+std::string PayoutScript(bool tap, const std::string& end) {
+    return std::string("press HomeView.startBtn\nwait 1\ninvoke GameView.ClickWinViewBtn\n"
+                       "until screen WinView 1\nwait 4\n") +
+           (tap ? "press WinView.nextLevelBtn\n" : "") + end;
+}
+
+// Lines of a trace file.
+std::vector<std::string> TraceLines(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Has(const std::string& line, const std::string& part) {
+    return line.find(part) != std::string::npos;
+}
+
+TEST_F(ScreenshotTest, PayoutCoinsFlyToTheLabelWithAPulseEachBeforeTheReload) {
+    std::ofstream(work / "payout.txt") << PayoutScript(true, "until scene 5\n");
+    GameRun run = RunGame(work, "--headless --data-dir '" + (work / "data").string() + "' --script '" +
+                                    (work / "payout.txt").string() + "' --trace '" + (work / "trace.jsonl").string() +
+                                    "'");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    // The coins of the flight: the burst of the scene's coin flight template.
+    std::string scene = ReadFile(fs::path(SHAMBLE_SOURCE_DIR) / "assets" / "Scene" / "MyGame.json");
+    std::size_t flight = scene.find("\"name\": \"CoinEffectObj\"");
+    ASSERT_NE(flight, std::string::npos);
+    std::size_t burst = scene.find("\"burstCount\": ", flight);
+    int coins = std::atoi(scene.c_str() + burst + std::strlen("\"burstCount\": "));
+    ASSERT_GT(coins, 0);
+
+    // After the flight starts (the button's own pulse comes with it) and before the scene
+    // reloads, one light pulse per coin.
+    int pulses = -1;
+    std::string startFrame;
+    for (const std::string& line : TraceLines(work / "trace.jsonl")) {
+        if (Has(line, "\"kind\":\"vfx\"") && Has(line, "\"effect\":\"CoinEffect\"")) {
+            pulses = 0;
+            startFrame = line.substr(0, line.find(",\"kind\""));
+        } else if (pulses >= 0 && Has(line, "\"kind\":\"scene\"")) {
+            break;
+        } else if (pulses >= 0 && Has(line, "\"kind\":\"haptic\"") && Has(line, "\"strength\":\"Light\"") &&
+                   line.rfind(startFrame, 0) != 0) {
+            ++pulses;
+        }
+    }
+    EXPECT_EQ(pulses, coins);
+}
+
+TEST_F(ScreenshotTest, PayoutCoinsAreOnTheScreenInFlight) {
+    // The same moment of the same level with and without the tap: what differs is the coins.
+    Image shots[2];
+    for (int tap = 0; tap < 2; ++tap) {
+        fs::path script = work / ("payout" + std::to_string(tap) + ".txt");
+        fs::path shot = work / ("payout" + std::to_string(tap) + ".png");
+        std::ofstream(script) << PayoutScript(tap == 1, "frames 21\n");
+        GameRun run = RunGame(work, "--headless --screen 540x960 --data-dir '" +
+                                        (work / ("data" + std::to_string(tap))).string() + "' --script '" +
+                                        script.string() + "' --screenshot '" + shot.string() + "'");
+        if (NoGl(run)) {
+            GTEST_SKIP() << "no GL on this machine: " << run.errors;
+        }
+        ASSERT_EQ(run.status, 0) << run.errors;
+        ASSERT_TRUE(LoadPng(shot, shots[tap]));
+    }
+    // Gold pixels that only the tapped run has, above the button.
+    int gold = 0;
+    for (int y = 0; y < 700; ++y) {
+        for (int x = 0; x < 540; ++x) {
+            const unsigned char* with = shots[1].At(x, y);
+            const unsigned char* without = shots[0].At(x, y);
+            bool isGold = with[0] > 180 && with[1] > 120 && with[2] < 110;
+            int change = std::abs(with[0] - without[0]) + std::abs(with[1] - without[1]) +
+                         std::abs(with[2] - without[2]);
+            gold += isGold && change > 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(gold, 2000);
 }
 
 } // namespace

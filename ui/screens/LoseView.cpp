@@ -117,7 +117,7 @@ void LoseView::ClickTryAgainBtn() {
     }
     if (engine::Text* label = coinText.Get()) {
         if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-            VfxHelper::PlayCoinEffect(rect->ScreenRect());
+            VfxHelper::PlayCoinEffect(*rect);
         }
     }
     StartRoutine(WinViewToHomeView(kReward));

@@ -145,7 +145,7 @@ void OfflineMoneyView::ShowCoinEffect() {
     if (HomeView* home = TheHomeView()) {
         if (engine::Text* label = home->coinText.Get()) {
             if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-                VfxHelper::PlayCoinEffect(rect->ScreenRect());
+                VfxHelper::PlayCoinEffect(*rect);
             }
         }
     }

@@ -230,7 +230,7 @@ void WinView::ClickNextLevelBtn() {
     }
     if (engine::Text* label = coinText.Get()) {
         if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-            VfxHelper::PlayCoinEffect(rect->ScreenRect());
+            VfxHelper::PlayCoinEffect(*rect);
         }
     }
     StartRoutine(WinViewToHomeView(kReward));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/particles/ParticleSystem.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
 #include "tests/ui/screens/ScreenHarness.h"
@@ -104,7 +105,11 @@ TEST(WinViewTest, NextLevelPaysOnceReportsTheLevelAdvancesAndReloads) {
                                             "Level Started {\"level\":" + next + "}"}));
         EXPECT_EQ(game.Of("scene").size(), 1u);
         EXPECT_EQ(game.Of("sound").size(), 1u);
-        EXPECT_EQ(game.Of("haptic").size(), 1u);
+        // The button's pulse and one per coin of a single flight.
+        const engine::GameObject* flight = game.host.scene().Find("Effects/CoinEffectObj", true);
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(game.Of("haptic").size(),
+                  1u + static_cast<std::size_t>(flight->GetComponent<engine::ParticleSystem>()->burstCount));
     }
 }
 
