@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
@@ -45,6 +46,11 @@ public:
                 AddWorldText(object, *label);
             } else if (auto* canvas = dynamic_cast<const Canvas*>(component.get())) {
                 canvases_.push_back(canvas);
+            } else if (auto* system = dynamic_cast<const ParticleSystem*>(component.get())) {
+                // A system on a UI element is drawn with the UI, in its turn.
+                if (object.GetComponent<RectTransform>() == nullptr) {
+                    AddWorldParticles(object, *system);
+                }
             }
         }
         for (const Transform* child : t.children()) {
@@ -97,6 +103,26 @@ private:
         list_.shadows.push_back({feet + glm::vec3(0.0f, kShadowLift, 0.0f), kShadowRadius * width});
     }
 
+    // Each particle is a quad of its size turned to face the camera: the unit quad faces -Z, so
+    // the camera's own axes carry it to face the camera wherever it looks.
+    void AddWorldParticles(const GameObject& object, const ParticleSystem& system) {
+        if (system.particles().empty()) {
+            return;
+        }
+        const bool local = system.simulationSpace == SimulationSpace::Local;
+        const glm::mat4 toWorld = local ? object.transform().localToWorldMatrix() : glm::mat4(1.0f);
+        for (const Particle& particle : system.particles()) {
+            if (particle.size <= 0.0f || particle.color.a <= 0.0f) {
+                continue;
+            }
+            glm::vec3 position = glm::vec3(toWorld * glm::vec4(particle.position, 1.0f));
+            glm::mat4 model(glm::vec4(list_.cameraRight * particle.size, 0.0f),
+                            glm::vec4(list_.cameraUp * particle.size, 0.0f),
+                            glm::vec4(list_.cameraForward * particle.size, 0.0f), glm::vec4(position, 1.0f));
+            Push(MeshShape::Quad, model, particle.color);
+        }
+    }
+
     void AddWorldText(const GameObject& object, const TextMesh& label) {
         if (label.text.empty()) {
             return;
@@ -123,6 +149,8 @@ private:
                 AddImage(object, *image);
             } else if (auto* text = dynamic_cast<const Text*>(component.get())) {
                 AddUiText(object, *text);
+            } else if (auto* system = dynamic_cast<const ParticleSystem*>(component.get())) {
+                AddUiParticles(object, *system);
             }
         }
         for (const Transform* child : t.children()) {
@@ -176,6 +204,43 @@ private:
         if (draw.fontPixels > 0.0f && draw.color.a > 0.0f) {
             list_.ui.push_back(std::move(draw));
         }
+    }
+
+    // Particles of a UI element sit in canvas units from its pivot, whatever their simulation
+    // space; each is a square sprite (or plain colour), not turned with the element.
+    void AddUiParticles(const GameObject& object, const ParticleSystem& system) {
+        const RectTransform* rect = object.GetComponent<RectTransform>();
+        if (!rect || system.particles().empty()) {
+            return;
+        }
+        const glm::vec2 pivot = rect->ScreenPivot();
+        const float perUnit = PixelsPerUnit(*rect);
+        const float alpha = CanvasGroup::EffectiveAlpha(object);
+        for (const Particle& particle : system.particles()) {
+            UiDraw draw;
+            draw.kind = UiDraw::Kind::Image;
+            float side = particle.size * perUnit;
+            glm::vec2 centre = pivot + glm::vec2(particle.position) * perUnit;
+            draw.rect = {centre.x - side * 0.5f, centre.y - side * 0.5f, side, side};
+            draw.pivot = centre;
+            draw.color = particle.color;
+            draw.color.a *= alpha;
+            draw.sprite = system.sprite;
+            if (side > 0.0f && draw.color.a > 0.0f) {
+                list_.ui.push_back(std::move(draw));
+            }
+        }
+    }
+
+    // Screen pixels per canvas unit of the element's own rectangle: the canvas's scale with the
+    // scales of the element and its ancestors.
+    static float PixelsPerUnit(const RectTransform& rect) {
+        glm::vec4 canvasRect = rect.CanvasRect();
+        if (canvasRect.z > 0.0f) {
+            return rect.ScreenRect().z / canvasRect.z;
+        }
+        const Canvas* canvas = rect.canvas();
+        return canvas ? canvas->scaleFactor() : 1.0f;
     }
 
     SceneDrawList& list_;

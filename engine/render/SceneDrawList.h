@@ -61,10 +61,19 @@ struct UiDraw {
 // renderer only turns it into draw calls and tests can check it without a GPU.
 //
 // Collect walks the live objects once: every live MeshRenderer (a Character expanded into its
-// posed parts from its object's Animator, plus a shadow), every live TextMesh, and the live
-// canvases with their Images and Texts. See-through shapes (alpha below 1) and world texts are
-// sorted far to near; UI elements come in drawing order (canvases by sortingOrder, then depth
-// first in child order). The lines of the installed DebugDraw come along, drawn over the world.
+// posed parts from its object's Animator, plus a shadow), every live TextMesh, every live
+// ParticleSystem, and the live canvases with their Images and Texts. See-through shapes (alpha
+// below 1) and world texts are sorted far to near; UI elements come in drawing order (canvases
+// by sortingOrder, then depth first in child order). The lines of the installed DebugDraw come
+// along, drawn over the world.
+//
+// Particles of a system in the world (its object has no RectTransform) are Quad MeshDraws of
+// side `size` world units facing the camera, at the particle's position taken through the
+// object's placement in Local space or as it is in World space; the system's sprite is not
+// drawn there, only the particle's colour. Particles of a system on a UI element are Image
+// UiDraws in that element's place in the drawing order: squares centred `position.xy` canvas
+// units from the element's pivot, `size` canvas units across, with the system's sprite. Particles
+// without size or alpha are left out.
 class SceneDrawList {
 public:
     bool hasCamera = false;

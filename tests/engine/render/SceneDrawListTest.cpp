@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
@@ -43,6 +44,25 @@ protected:
         auto* rect = object.AddComponent<engine::RectTransform>();
         rect->sizeDelta = size;
         return object;
+    }
+
+    // A particle system on the object whose live particles are exactly `particles`.
+    engine::ParticleSystem& Particles(engine::GameObject& object, std::vector<engine::Particle> particles) {
+        auto* system = object.AddComponent<engine::ParticleSystem>();
+        system->maxParticles = static_cast<std::int32_t>(particles.size());
+        for (engine::Particle& particle : particles) {
+            particle.remainingLifetime = particle.startLifetime = 1.0f;
+        }
+        system->SetParticles(particles);
+        return *system;
+    }
+
+    static engine::Particle Dot(glm::vec3 position, float size, glm::vec4 color) {
+        engine::Particle particle;
+        particle.position = position;
+        particle.size = size;
+        particle.color = color;
+        return particle;
     }
 
     engine::SceneDrawList Collect() {
@@ -211,6 +231,146 @@ TEST_F(SceneDrawListTest, UiComesInCanvasOrderThenChildOrderWithGroupAlphaAndFil
     EXPECT_FLOAT_EQ(list.ui[1].color.a, 0.5f);
     EXPECT_FLOAT_EQ(list.ui[1].fontPixels, text->ScreenFontSize());
     EXPECT_EQ(list.ui[2].color, glm::vec4(1, 0, 0, 1));
+}
+
+struct WorldParticleCase {
+    const char* name;
+    engine::SimulationSpace space;
+};
+
+void PrintTo(const WorldParticleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WorldParticlesTest : public SceneDrawListTest,
+                           public ::testing::WithParamInterface<WorldParticleCase> {};
+
+TEST_P(WorldParticlesTest, AreCameraFacingQuadsOfTheirSizeAtTheirPlaceInTheWorld) {
+    // A camera turned away from the axes, so that facing it differs from facing +Z.
+    camera->transform().SetPositionAndRotation({1, 4, -3}, engine::EulerToQuat({25, 30, 0}));
+    engine::GameObject& emitter = scene.CreateObject("Sparks");
+    emitter.transform().SetPosition({2, 1, 8});
+    emitter.transform().SetLocalEulerAngles({0, 90, 0});
+    // The object's scale moves particles of a Local system but never sizes them.
+    emitter.transform().SetLocalScale(glm::vec3(2.0f));
+    const engine::Particle solid = Dot({1, 0, 0}, 0.3f, {1, 0.8f, 0, 1});
+    const engine::Particle faint = Dot({0, 2, 1}, 0.1f, {1, 1, 1, 0.5f});
+    Particles(emitter, {solid, faint}).simulationSpace = GetParam().space;
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.opaque.size(), 1u);
+    ASSERT_EQ(list.transparent.size(), 1u);
+    const bool local = GetParam().space == engine::SimulationSpace::Local;
+    auto placed = [&](const engine::Particle& p) {
+        return local ? emitter.transform().TransformPoint(p.position) : p.position;
+    };
+    const engine::Transform& eye = camera->transform();
+    for (auto [draw, particle] : {std::pair{list.opaque[0], solid}, std::pair{list.transparent[0], faint}}) {
+        SCOPED_TRACE(particle.size);
+        EXPECT_EQ(draw.shape, MeshShape::Quad);
+        EXPECT_EQ(draw.color, particle.color);
+        glm::vec3 at = placed(particle);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(draw.model[3][i], at[i], 1e-4f);
+            // The quad's X and Y axes are the camera's right and up: it lies square to the view.
+            EXPECT_NEAR(draw.model[0][i], eye.right()[i] * particle.size, 1e-5f);
+            EXPECT_NEAR(draw.model[1][i], eye.up()[i] * particle.size, 1e-5f);
+        }
+        EXPECT_NEAR(draw.depth, glm::dot(at - eye.position(), eye.forward()), 1e-4f);
+    }
+    // Local: the object's turn (+X to -Z) and scale of 2 apply; World: the positions stand.
+    EXPECT_NEAR(list.opaque[0].model[3].z, local ? 8.0f - 2.0f : 0.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spaces, WorldParticlesTest,
+                         ::testing::Values(WorldParticleCase{"Local", engine::SimulationSpace::Local},
+                                           WorldParticleCase{"World", engine::SimulationSpace::World}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+struct UiParticleCase {
+    const char* name;
+    glm::vec2 elementSize; // canvas units
+    float elementScale;
+    float pixelsPerUnit; // expected
+};
+
+void PrintTo(const UiParticleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UiParticlesTest : public SceneDrawListTest, public ::testing::WithParamInterface<UiParticleCase> {};
+
+TEST_P(UiParticlesTest, AreSpritesAtThePivotInTheirPlaceOfTheUiOrder) {
+    const UiParticleCase& c = GetParam();
+    engine::GameObject& root = scene.CreateObject("Canvas");
+    // The 540 x 960 screen on a 270 x 480 layout: 2 pixels per canvas unit.
+    root.AddComponent<engine::Canvas>()->referenceResolution = {270, 480};
+    engine::GameObject& panel = UiElement("Panel", root.transform(), {200, 300});
+    panel.AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    panel.AddComponent<engine::Image>();
+    engine::GameObject& burst = UiElement("Burst", panel.transform(), c.elementSize);
+    burst.GetComponent<engine::RectTransform>()->anchoredPosition = {30, -40};
+    burst.transform().SetLocalScale({c.elementScale, c.elementScale, 1});
+    engine::ParticleSystem& coins =
+        Particles(burst, {Dot({10, 5, 3}, 8.0f, {1, 1, 0, 1}), Dot({-4, 0, 0}, 2.0f, {1, 1, 1, 0.6f})});
+    coins.sprite = "Sprite/Coin";
+    UiElement("Over", panel.transform(), {10, 10}).AddComponent<engine::Image>()->sprite = "Sprite/Over";
+
+    engine::SceneDrawList list = Collect();
+    EXPECT_TRUE(list.opaque.empty());
+    EXPECT_TRUE(list.transparent.empty());
+    ASSERT_EQ(list.ui.size(), 4u);
+    // The panel, its particles, then its later child over them.
+    EXPECT_TRUE(list.ui[0].sprite.empty());
+    EXPECT_EQ(list.ui[3].sprite, "Sprite/Over");
+    glm::vec2 pivot = burst.GetComponent<engine::RectTransform>()->ScreenPivot();
+    const std::pair<glm::vec2, float> expected[] = {{{10, 5}, 8.0f}, {{-4, 0}, 2.0f}};
+    const float alphas[] = {0.5f, 0.3f};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const engine::UiDraw& draw = list.ui[1 + i];
+        EXPECT_EQ(draw.kind, engine::UiDraw::Kind::Image);
+        EXPECT_EQ(draw.sprite, "Sprite/Coin");
+        EXPECT_NEAR(draw.color.a, alphas[i], 1e-6f);
+        float side = expected[i].second * c.pixelsPerUnit;
+        glm::vec2 centre = pivot + expected[i].first * c.pixelsPerUnit;
+        EXPECT_NEAR(draw.rect.z, side, 1e-4f);
+        EXPECT_NEAR(draw.rect.w, side, 1e-4f);
+        EXPECT_NEAR(draw.rect.x + side * 0.5f, centre.x, 1e-3f);
+        EXPECT_NEAR(draw.rect.y + side * 0.5f, centre.y, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, UiParticlesTest,
+    ::testing::Values(UiParticleCase{"CanvasScale", {50, 50}, 1.0f, 2.0f},
+                      UiParticleCase{"CanvasAndElementScale", {50, 50}, 1.5f, 3.0f},
+                      // A point emitter has no width to measure: the canvas's scale stands.
+                      UiParticleCase{"ZeroWidthElement", {0, 0}, 1.0f, 2.0f}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SceneDrawListTest, ParticlesOfHiddenObjectsAndStoppedSystemsAreNotDrawn) {
+    const engine::Particle dot = Dot({0, 0, 0}, 0.5f, {1, 1, 1, 1});
+    engine::GameObject& shown = scene.CreateObject("Shown");
+    shown.transform().SetPosition({0, 0, 5});
+    Particles(shown, {dot, Dot({0, 0, 0}, 0.0f, {1, 1, 1, 1}), Dot({0, 0, 0}, 0.5f, {1, 1, 1, 0})});
+    engine::GameObject& hidden = scene.CreateObject("Hidden");
+    Particles(hidden, {dot});
+    hidden.SetActive(false);
+    Particles(scene.CreateObject("Off"), {dot}).SetEnabled(false);
+    engine::GameObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>();
+    engine::GameObject& closed = UiElement("Closed", root.transform(), {10, 10});
+    closed.SetActive(false);
+    Particles(UiElement("Burst", closed.transform(), {10, 10}), {dot});
+    Particles(UiElement("Idle", root.transform(), {10, 10}), {dot}).SetEnabled(false);
+
+    engine::SceneDrawList list = Collect();
+    // Only the shown system's one particle with a size and some alpha.
+    ASSERT_EQ(list.opaque.size(), 1u);
+    EXPECT_NEAR(list.opaque[0].depth, 5.0f, 1e-5f);
+    EXPECT_TRUE(list.transparent.empty());
+    EXPECT_TRUE(list.ui.empty());
 }
 
 } // namespace
