@@ -33,7 +33,8 @@ enum class SimulationSpace { Local, World };
 // lifetime, a gravity pull, in local or world space. It steps in its own update; code that
 // steers particles (coin flights) reads the live ones into a buffer with GetParticles, changes
 // them and writes them back with SetParticles, after the update. The renderer draws each live
-// particle as a small quad (or the sprite); headless runs simulate without drawing.
+// particle of a world system as a small quad facing the camera, and each of a system on a UI
+// element as its sprite; headless runs simulate without drawing.
 class ParticleSystem : public Component {
 public:
     // Most particles alive at once. [Limit: >= 0]
@@ -57,7 +58,8 @@ public:
     // Multiplies the world's gravity (0, -9.81, 0).
     float gravityModifier = 0.0f;
     SimulationSpace simulationSpace = SimulationSpace::Local;
-    // Resource path of the sprite the renderer draws; empty: a plain quad.
+    // Resource path of the sprite a UI system's particles show; empty: a plain square. World
+    // systems draw plain quads.
     std::string sprite;
 
     static void Describe(FieldTable& table);
