@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """SIGINT and SIGTERM end a running headless game cleanly: exit status 0, the state written, the
-store closed (no journal left beside it) and holding every write the trace saw saved. And a run
-that ends at any moment of the last level's payout leaves a level that has a map.
+store closed (no journal left beside it) and holding every write the trace saw saved; so do
+SIGINT and the window's close button for a game in a window (under a virtual X server, skipped
+where Xvfb or xdotool is missing). And a run that ends at any moment of the last level's payout
+leaves a level that has a map.
 
     signals.py PATH/TO/shamble PATH/TO/assets
 """
+import ctypes
 import json
 import os
 import shutil
@@ -28,20 +31,94 @@ def records(path):
     return [json.loads(line) for line in lines[:-1] if line]
 
 
-def check(name, signum, work):
+def virtual_display():
+    """A virtual X server of 540 x 960 and its display name, or (None, reason)."""
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        return None, "Xvfb or xdotool is not installed (scripts/install-deps.sh installs them)"
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "540x960x24", "-nolisten", "tcp"],
+                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as f:
+        number = f.readline().strip()
+    if not number:
+        server.kill()
+        return None, "Xvfb did not start"
+    return server, ":" + number
+
+
+def game_window(display):
+    """The id of the game's window once it shows its frame rate, or None."""
+    found = subprocess.run(["xdotool", "search", "--name", "^shamble.*fps"], capture_output=True, text=True,
+                           env=dict(os.environ, DISPLAY=display))
+    ids = found.stdout.split()
+    return int(ids[0]) if ids else None
+
+
+def press_close_button(display, window):
+    """What a window manager sends when the close button is clicked: WM_DELETE_WINDOW."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    connection = x11.XOpenDisplay(display.encode())
+    event = Event()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def check(name, signum, work, display=None):
+    """Plays until the store has been written, then ends the game with `signum` (or, with
+    signum None, the close button of its window on `display`) and checks what it left."""
     data = os.path.join(work, name)
     trace = os.path.join(work, name + ".jsonl")
     state = os.path.join(work, name + ".json")
-    game = subprocess.Popen([GAME, "--headless", "--assets", ASSETS, "--data-dir", data, "--autoplay",
-                             "--seconds", "100000", "--clock", "1700000000", "--trace", trace, "--state", state],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    env = dict(os.environ)
+    arguments = [GAME, "--assets", ASSETS, "--data-dir", data, "--autoplay", "--seconds", "100000",
+                 "--clock", "1700000000", "--trace", trace, "--state", state]
+    if display:
+        env["DISPLAY"] = display
+        # Mesa leaks inside GL in ways no suppression matches; the game's own leaks are checked headless.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    else:
+        arguments.insert(1, "--headless")
+    game = subprocess.Popen(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
     # Past the first scene load the handlers are in, and some play has written the store.
     deadline = time.time() + 60
     while time.time() < deadline and game.poll() is None:
         if any(r["kind"] == "prefs" for r in records(trace)) and any(r["t"] > 2 for r in records(trace)[-1:]):
             break
         time.sleep(0.05)
-    game.send_signal(signum)
+    if signum is None:
+        window = None
+        while window is None and time.time() < deadline and game.poll() is None:
+            window = game_window(display)
+            time.sleep(0.1)
+        if window is None:
+            game.kill()
+            return ["no game window appeared: %s" % game.stderr.read().strip()[-1000:]]
+        press_close_button(display, window)
+    else:
+        game.send_signal(signum)
     try:
         status = game.wait(timeout=30)
     except subprocess.TimeoutExpired:
@@ -116,13 +193,24 @@ def main():
     work = tempfile.mkdtemp(prefix="shamble-signals-")
     failures = 0
     try:
-        for name, signum in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM)):
-            problems = check(name, signum, work)
-            if problems:
-                failures += 1
-                print("FAIL: %s: %s" % (name, "; ".join(problems)))
-            else:
-                print("ok: %s ends the run with the state written and the store closed" % name)
+        cases = [("SIGINT", signal.SIGINT, None), ("SIGTERM", signal.SIGTERM, None)]
+        server, display = virtual_display()
+        if server:
+            cases += [("window-SIGINT", signal.SIGINT, display), ("window-close-button", None, display)]
+        else:
+            print("skip: the window cases: %s" % display)
+        try:
+            for name, signum, on in cases:
+                problems = check(name, signum, work, on)
+                if problems:
+                    failures += 1
+                    print("FAIL: %s: %s" % (name, "; ".join(problems)))
+                else:
+                    print("ok: %s ends the run with the state written and the store closed" % name)
+        finally:
+            if server:
+                server.kill()
+                server.wait()
         problems = check_last_payout(work)
         if problems:
             failures += 1
