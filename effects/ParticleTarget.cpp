@@ -24,11 +24,7 @@ void ParticleTarget::OnStart() {
         return;
     }
     particles.assign(static_cast<std::size_t>(std::max(system->maxParticles, 0)), engine::Particle{});
-    if (engine::RectTransform* target = targetTransform.Get()) {
-        targetPosition =
-            EffectInverseTransformPoint(gameObject(), EffectWorldPosition(target->gameObject())) +
-            glm::vec3(EffectHalfWidth(target->gameObject()), 0.0f, 0.0f);
-    }
+    AimAtTarget();
     engine::Random& random = engine::Service<engine::Random>::Get();
     particleObjs.clear();
     particleObjs.reserve(particles.size());
@@ -37,6 +33,14 @@ void ParticleTarget::OnStart() {
     }
     StartRoutine(Flight());
     StartRoutine(Launch());
+}
+
+void ParticleTarget::AimAtTarget() {
+    if (engine::RectTransform* target = targetTransform.Get()) {
+        targetPosition =
+            EffectInverseTransformPoint(gameObject(), EffectWorldPosition(target->gameObject())) +
+            glm::vec3(EffectHalfWidth(target->gameObject()), 0.0f, 0.0f);
+    }
 }
 
 engine::Routine ParticleTarget::Launch() {
@@ -62,6 +66,9 @@ engine::Routine ParticleTarget::Flight() {
             co_await engine::NextFrame();
             continue;
         }
+        // A label that is still sliding into view (the home screen coming back as the offline
+        // dialog closes) is followed, so that the coins land where it ends up.
+        AimAtTarget();
         int live = system->GetParticles(particles);
         float seconds = time().deltaTime;
         // The record behind a removed one moves into its place and waits for the next frame.

@@ -34,7 +34,8 @@ public:
     engine::Ref<engine::RectTransform> targetTransform;
     // Kept for the designers' data; the rates come from the records.
     float speed = 0.0f;
-    // The destination in this object's local space, fixed at start.
+    // The destination in this object's local space: the label's pivot plus half its width,
+    // taken at start and again on every flight step, so that a label that moves is followed.
     glm::vec3 targetPosition{0.0f};
     engine::Ref<engine::ParticleSystem> particleSys;
     // Sized once to the system's maximum particle count.
@@ -49,6 +50,7 @@ protected:
     void OnStart() override;
 
 private:
+    void AimAtTarget();
     engine::Routine Flight();
     engine::Routine Launch();
 };

@@ -43,5 +43,32 @@ TEST_F(ParticleTargetTest, PulsesOncePerArrivalAndSwitchesOff) {
     EXPECT_TRUE(flight.GetComponent<ParticleTarget>()->particleObjs.empty());
 }
 
+// A label that slides while the coins fly (a screen coming back into view) is followed: the
+// coins end at its new place, not where it stood when they left.
+TEST_F(ParticleTargetTest, FollowsALabelThatMovesDuringTheFlight) {
+    Build(FlightScene(0.1f));
+    auto& label = *Find("Canvas/Label").GetComponent<engine::RectTransform>();
+    auto& target = *Find("Canvas/Flight").GetComponent<ParticleTarget>();
+    Frame();
+    label.anchoredPosition = glm::vec2(-300.0f, -800.0f);
+    // Half the width of the label is added to its pivot; the flight node sits at the centre. A
+    // coin that has arrived still drifts a little with its own speed.
+    glm::vec3 end(-300.0f + 60.0f, -800.0f, 0.0f);
+    engine::GameObject& flight = Find("Canvas/Flight");
+    for (int frame = 0; frame < 240 && flight.activeSelf(); ++frame) {
+        Frame();
+    }
+    ASSERT_FALSE(flight.activeSelf());
+    EXPECT_NEAR(target.targetPosition.x, end.x, 0.5f);
+    EXPECT_NEAR(target.targetPosition.y, end.y, 0.5f);
+    std::vector<engine::Particle> live(30);
+    int count = flight.GetComponent<engine::ParticleSystem>()->GetParticles(live);
+    ASSERT_EQ(count, 20);
+    // The old place is 1700 units away.
+    for (int i = 0; i < count; ++i) {
+        EXPECT_LT(glm::distance(live[i].position, end), 60.0f) << "slot " << i;
+    }
+}
+
 } // namespace
 } // namespace game::test
