@@ -56,6 +56,8 @@ def write_script(path, rounds):
 def traced_writes(path):
     """The writes the trace saw return saved, in order; a line cut by the kill is not one."""
     writes = []
+    if not os.path.exists(path):
+        return writes
     with open(path, "rb") as f:
         lines = f.read().split(b"\n")
     for line in lines[:-1]:
@@ -103,7 +105,10 @@ def main():
     started = time.time()
     try:
         for kill in range(1, KILLS + 1):
+            # A kill that comes before the game has opened its trace leaves none: no write returned.
             trace = os.path.join(work, "trace.jsonl")
+            if os.path.exists(trace):
+                os.remove(trace)
             errors = os.path.join(work, "stderr.txt")
             with open(errors, "w") as err:
                 game = subprocess.Popen([GAME, "--headless", "--assets", ASSETS, "--data-dir", data, "--script",
