@@ -40,6 +40,10 @@ long HeapInUseKb() {
 SoakReport::SoakReport(GameHost& host, int everyLevels, std::ostream& out)
     : host_(host), everyLevels_(everyLevels), out_(out), started_(std::chrono::steady_clock::now()) {
     listener_ = host_.trace().AddListener([this](const engine::Trace::Record& record) {
+        if (record["kind"] == "screen" && record["op"] == "OnEnter") {
+            wins_ += record["screen"] == "WinView" ? 1 : 0;
+            losses_ += record["screen"] == "LoseView" ? 1 : 0;
+        }
         if (record["kind"] != "scene") {
             return;
         }
@@ -72,8 +76,8 @@ void SoakReport::Report(const char* what) {
     char line[256];
     std::snprintf(line, sizeof line,
                   "%s: %d levels, %.1f s of game time in %.1f s (%.1fx real time), peak memory %ld KB, "
-                  "memory now %ld KB, heap in use %ld KB, live objects %zu",
-                  what, levels, game, wall, speed, peak, now, heap, live);
+                  "memory now %ld KB, heap in use %ld KB, live objects %zu, won %d, lost %d",
+                  what, levels, game, wall, speed, peak, now, heap, live, wins_, losses_);
     out_ << line << std::endl;
     host_.trace().Emit("soak", {{"levels", levels},
                                 {"game_seconds", game},
@@ -82,7 +86,9 @@ void SoakReport::Report(const char* what) {
                                 {"peak_memory_kb", peak},
                                 {"memory_kb", now},
                                 {"heap_kb", heap},
-                                {"live_objects", live}});
+                                {"live_objects", live},
+                                {"won", wins_},
+                                {"lost", losses_}});
 }
 
 } // namespace app

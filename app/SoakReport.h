@@ -10,8 +10,8 @@ class GameHost;
 
 // The figures of a long run (--soak-report N): every N finished levels one line on `out` and a
 // "soak" trace record with the levels, game and wall seconds, how many times faster than real
-// time the run is, the peak and the present memory of the process, the heap in use and the live
-// engine objects.
+// time the run is, the peak and the present memory of the process, the heap in use, the live
+// engine objects and the levels won and lost so far.
 // A finished level is one scene reload (the win and lose screens reload the scene), and the
 // figures are taken when the new scene is built, so that each is measured at the same point of
 // a level. Finish prints the totals once the run is over.
@@ -33,6 +33,9 @@ private:
     std::chrono::steady_clock::time_point started_;
     int listener_ = 0;
     int loads_ = 0;
+    // Win and lose screens shown so far.
+    int wins_ = 0;
+    int losses_ = 0;
 };
 
 } // namespace app

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The soak: the built-in player plays LEVELS levels headless on a fresh store, with the figures
 printed every EVERY levels (--soak-report). The live objects and the memory must stay flat from
-the first report to the last (beyond noise), and every level must finish.
+the first report to the last (beyond noise), every level must finish, and the built-in player
+must win at least half of them.
 
     soak.py PATH/TO/shamble PATH/TO/assets [LEVELS [EVERY]]      (default 20 levels, every 5)
 
@@ -25,7 +26,7 @@ MEMORY_NOISE_KB = 8 * 1024
 MEMORY_NOISE = 0.05
 
 LINE = re.compile(r"^soak( total)?: (\d+) levels, ([\d.]+) s of game time in ([\d.]+) s \(([\d.]+)x real time\), "
-                  r"peak memory (\d+) KB, memory now (\d+) KB, heap in use (\d+) KB, live objects (\d+)$")
+                  r"peak memory (\d+) KB, memory now (\d+) KB, heap in use (\d+) KB, live objects (\d+), won (\d+), lost (\d+)$")
 
 
 def main():
@@ -46,7 +47,7 @@ def main():
                 if match:
                     print(line.rstrip("\n"), flush=True)
                     figures = [int(match.group(2))] + [float(match.group(i)) for i in (3, 4, 5)] + [
-                        int(match.group(i)) for i in (6, 7, 8, 9)]
+                        int(match.group(i)) for i in (6, 7, 8, 9, 10, 11)]
                     if match.group(1):
                         total = figures
                     else:
@@ -63,6 +64,10 @@ def main():
         problems.append("a sanitizer report:\n" + complaint[-4000:])
     if total is None or total[0] != LEVELS:
         problems.append("finished %s levels of %d" % (total[0] if total else "no", LEVELS))
+    elif total[8] < LEVELS / 2:
+        # The built-in player wins nearly every level of a working game; losing most of them means
+        # the levels stopped being playable along the way.
+        problems.append("the built-in player won only %d of %d levels" % (total[8], LEVELS))
     if len(reports) < 2:
         problems.append("%d reports, too few to compare" % len(reports))
     else:
@@ -78,8 +83,9 @@ def main():
         print("FAIL: " + "; ".join(problems))
         return 1
     print("ok: %d levels in %.0f s, %.1fx real time; live objects %d to %d, peak memory %d KB to %d KB, "
-          "heap in use %d KB to %d KB" % (total[0], total[2], total[3], reports[0][7], reports[-1][7],
-                                          reports[0][4], reports[-1][4], reports[0][6], reports[-1][6]))
+          "heap in use %d KB to %d KB; %d won, %d lost" % (
+              total[0], total[2], total[3], reports[0][7], reports[-1][7], reports[0][4], reports[-1][4],
+              reports[0][6], reports[-1][6], total[8], total[9]))
     return 0
 
 
