@@ -151,7 +151,7 @@ constexpr Flag kFlags[] = {
      }},
     {"--levels", "N", "with --autoplay: stop after N levels won or lost", "unlimited",
      [](Options& o, std::string_view v) { return ApplyLevelCount("--levels", v, o.levels); }},
-    {"--soak-report", "N", "every N finished levels print memory, live objects and speed", "none",
+    {"--soak-report", "N", "every N finished levels print memory, live objects, wins, losses and speed", "none",
      [](Options& o, std::string_view v) { return ApplyLevelCount("--soak-report", v, o.soakReport); }},
     {"--screen", "WxH", "screen size in pixels, headless too", "540x960",
      [](Options& o, std::string_view v) {
