@@ -3,25 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
 namespace {
 const engine::RectTransform* RectOf(const engine::GameObject& object) {
     return object.GetComponent<engine::RectTransform>();
-}
-
-// Screen pixels per canvas unit of the element's own rectangle (canvas scale and the scales
-// of the element and its ancestors).
-float PixelScale(const engine::RectTransform& rect) {
-    glm::vec4 canvasRect = rect.CanvasRect();
-    glm::vec4 screenRect = rect.ScreenRect();
-    if (canvasRect.z > 0.0f) {
-        return screenRect.z / canvasRect.z;
-    }
-    const engine::Canvas* canvas = rect.canvas();
-    return canvas ? canvas->scaleFactor() : 1.0f;
 }
 } // namespace
 
@@ -67,7 +54,7 @@ void SetEffectLocalPosition(engine::GameObject& object, const glm::vec3& positio
 glm::vec3 EffectInverseTransformPoint(const engine::GameObject& node, const glm::vec3& position) {
     if (const engine::RectTransform* rect = RectOf(node)) {
         glm::vec2 pivot = rect->ScreenPivot();
-        return glm::vec3((glm::vec2(position) - pivot) / PixelScale(*rect), 0.0f);
+        return glm::vec3((glm::vec2(position) - pivot) / rect->PixelsPerUnit(), 0.0f);
     }
     return node.transform().InverseTransformPoint(position);
 }

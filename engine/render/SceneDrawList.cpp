@@ -214,7 +214,7 @@ private:
             return;
         }
         const glm::vec2 pivot = rect->ScreenPivot();
-        const float perUnit = PixelsPerUnit(*rect);
+        const float perUnit = rect->PixelsPerUnit();
         const float alpha = CanvasGroup::EffectiveAlpha(object);
         for (const Particle& particle : system.particles()) {
             UiDraw draw;
@@ -230,17 +230,6 @@ private:
                 list_.ui.push_back(std::move(draw));
             }
         }
-    }
-
-    // Screen pixels per canvas unit of the element's own rectangle: the canvas's scale with the
-    // scales of the element and its ancestors.
-    static float PixelsPerUnit(const RectTransform& rect) {
-        glm::vec4 canvasRect = rect.CanvasRect();
-        if (canvasRect.z > 0.0f) {
-            return rect.ScreenRect().z / canvasRect.z;
-        }
-        const Canvas* canvas = rect.canvas();
-        return canvas ? canvas->scaleFactor() : 1.0f;
     }
 
     SceneDrawList& list_;

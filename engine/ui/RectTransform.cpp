@@ -106,6 +106,15 @@ glm::vec2 RectTransform::ScreenPivot() const {
     return glm::vec2(rect.x, rect.y) + pivot * glm::vec2(rect.z, rect.w);
 }
 
+float RectTransform::PixelsPerUnit() const {
+    glm::vec4 canvasRect = CanvasRect();
+    if (canvasRect.z > 0.0f) {
+        return ScreenRect().z / canvasRect.z;
+    }
+    const Canvas* owner = canvas();
+    return owner ? owner->scaleFactor() : 1.0f;
+}
+
 float RectTransform::ScreenAngleDegrees() const {
     float degrees = 0.0f;
     for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {

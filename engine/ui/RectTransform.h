@@ -46,6 +46,9 @@ public:
     glm::vec4 ScreenRect() const;
     // The screen pixel that the pivot sits on.
     glm::vec2 ScreenPivot() const;
+    // Screen pixels per canvas unit of this element: the canvas's scale with the scales of this
+    // element and its ancestors (the canvas's scale alone for an element without width).
+    float PixelsPerUnit() const;
     // Turn about the screen's normal in degrees (counter-clockwise), summed over this object and
     // its ancestors up to the canvas.
     float ScreenAngleDegrees() const;
