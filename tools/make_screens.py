@@ -147,7 +147,7 @@ def game_view():
         # The tutorial hand: it traces its figure of eight until the first touch of the level.
         node("TutorialHand", rect((0.5, 0), (0, 460), (300, 200)),
              [{"type": "InfinityViewScript", "handCursor": "GameView/TutorialHand/Hand"}, {"type": "TutorialHandHelper"}],
-             [node("Hand", rect((0.5, 0.5), (35, -35), (90, 90)), [image("#FFFFFFD0", "Sprite/UI/Coin", raycast=False)])]),
+             [node("Hand", rect((0.5, 0.5), (4, -40), (90, 90)), [image("#FFFFFFE8", "Sprite/UI/Hand", raycast=False)])]),
     ])
 
 

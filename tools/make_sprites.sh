@@ -25,6 +25,12 @@ png "$OUT/UI/Light.png" -size 128x128 xc:none -fill "#ffffffa0" \
     -draw "polygon 64,64 0,56 0,72" -draw "polygon 64,64 128,56 128,72" \
     -draw "polygon 64,64 4,10 14,4" -draw "polygon 64,64 124,118 114,124" \
     -draw "polygon 64,64 118,4 124,14" -draw "polygon 64,64 10,124 4,114"
+# The tutorial's hand: a pointing finger with a dark outline, so that it reads on the track.
+png "$OUT/UI/Hand.png" -size 64x64 xc:none -fill white -stroke "#3a3a3a" -strokewidth 3 \
+    -draw "translate 20,44 rotate -50 roundrectangle -5,-16 5,6 5,5" \
+    -draw "roundrectangle 24,4 35,40 5,5" -draw "roundrectangle 34,22 44,44 5,5" \
+    -draw "roundrectangle 43,26 52,46 4,4" -draw "roundrectangle 22,32 54,61 10,10" \
+    -stroke none -draw "rectangle 26,35 50,48"
 # The off mark of a switch: a cross.
 png "$OUT/UI/Cross.png" -size 64x64 xc:none -stroke white -strokewidth 8 \
     -draw "line 10,10 54,54" -draw "line 54,10 10,54"
