@@ -123,9 +123,8 @@ void AutoPlayer::BeforeFrame() {
             Lift();
         }
     }
-    // A level can hold the bot for ever: a crowd no larger than the ladder neither reaches the
-    // roof nor runs out, and a door that no member reaches never breaks. The bot then takes the
-    // level's way out as a loss, so that a long run goes on.
+    // A level could hold the bot for ever (a door that no member reaches never breaks). After
+    // two minutes the bot takes the level's way out as a loss, so that a long run goes on.
     if ((phase_ == Phase::Run || phase_ == Phase::Climb) && framesInPhase_ >= kGiveUpFrames) {
         Lift();
         game::LevelScreens::PushLoseScreen();

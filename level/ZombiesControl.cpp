@@ -17,6 +17,7 @@
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
 #include "level/ClimbBuildingScript.h"
+#include "level/LevelScreens.h"
 #include "level/MyCharacterController.h"
 #include "level/MyPlayerControl.h"
 #include "level/TitleCursorScript.h"
@@ -192,6 +193,12 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         }
         std::int32_t onRoof = memberCount - building.maxClimbCount;
         if (onRoof < 1) {
+            // Every member is on the ladder and nobody is left to climb over it: the crowd can
+            // no longer grow, so the level is lost instead of hanging on the wall for ever.
+            if (!ladderShort_) {
+                ladderShort_ = true;
+                LevelScreens::PushLoseScreen();
+            }
             return;
         }
         if (label) {

@@ -82,6 +82,9 @@ protected:
 private:
     engine::GameObject* Leader() const;
     void PlaceLeader(const engine::GameObject& point, bool withRotation);
+
+    // The ladder fell short: the whole crowd is on it and nobody is left to climb over it.
+    bool ladderShort_ = false;
 };
 
 } // namespace game

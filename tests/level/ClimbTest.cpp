@@ -111,8 +111,16 @@ protected:
     SmallCrowdClimbTest() : ClimbTest(5) {}
 };
 
-TEST_F(SmallCrowdClimbTest, TooFewMembersNeitherWinNorLose) {
-    for (int step = 0; step < 12; ++step) {
+// Five members fill the five rungs and nobody is left to go over: the step after the last
+// member went up loses the level, once, however often the player tries again.
+TEST_F(SmallCrowdClimbTest, ACrowdThatFallsShortOfTheRoofLosesOnceNobodyIsLeftToClimb) {
+    for (int step = 1; step <= 5; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    EXPECT_EQ(level.crowd().climberCount, 4);
+    EXPECT_EQ(LevelScreens::loseRequests(), 0);
+    for (int step = 6; step <= 12; ++step) {
         Step();
         level.Frames(3);
     }
@@ -120,7 +128,7 @@ TEST_F(SmallCrowdClimbTest, TooFewMembersNeitherWinNorLose) {
     EXPECT_EQ(level.crowd().climberCount, 4);
     level.Seconds(4.0f);
     EXPECT_EQ(LevelScreens::winRequests(), 0);
-    EXPECT_EQ(LevelScreens::loseRequests(), 0);
+    EXPECT_EQ(LevelScreens::loseRequests(), 1);
 }
 
 TEST_F(SmallCrowdClimbTest, DownStepsBringMembersBackAndTheLastReturnsToTheGround) {
