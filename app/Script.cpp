@@ -118,12 +118,12 @@ private:
 };
 
 // "until" stands for its three kinds here; ParseUntil picks the one its condition names.
-struct CommandSpec {
+struct CommandForm {
     std::string_view name;
     ScriptCommandKind kind;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandForm kCommands[] = {
     {"wait", ScriptCommandKind::Wait},   {"frames", ScriptCommandKind::Frames},
     {"down", ScriptCommandKind::Down},   {"move", ScriptCommandKind::Move},
     {"drag", ScriptCommandKind::Drag},   {"hold", ScriptCommandKind::Hold},
@@ -226,9 +226,9 @@ std::string_view ScriptCommandName(ScriptCommandKind kind) {
     default:
         break;
     }
-    for (const CommandSpec& spec : kCommands) {
-        if (spec.kind == kind) {
-            return spec.name;
+    for (const CommandForm& form : kCommands) {
+        if (form.kind == kind) {
+            return form.name;
         }
     }
     return "?";
@@ -261,19 +261,19 @@ ScriptResult ParseScript(std::string_view text, std::string_view fileName) {
 
         ScriptCommand command;
         command.line = lineNumber;
-        const CommandSpec* spec = nullptr;
-        for (const CommandSpec& candidate : kCommands) {
+        const CommandForm* form = nullptr;
+        for (const CommandForm& candidate : kCommands) {
             if (candidate.name == words[0]) {
-                spec = &candidate;
+                form = &candidate;
             }
         }
-        if (spec == nullptr) {
+        if (form == nullptr) {
             return {std::nullopt, FormatScriptError(fileName, lineNumber,
                                                     "unknown command \"" + std::string(words[0]) + "\"")};
         }
-        command.kind = spec->kind;
+        command.kind = form->kind;
 
-        LineParser parser(spec->name);
+        LineParser parser(form->name);
         if (!ParseWords(words, command, parser)) {
             return {std::nullopt, FormatScriptError(fileName, lineNumber, parser.Error())};
         }

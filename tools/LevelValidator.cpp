@@ -171,7 +171,7 @@ public:
                 }
                 std::unique_ptr<engine::Component> scratch = entry->create();
                 for (const auto& [key, value] : component.items()) {
-                    const engine::FieldSpec* field = entry->fields.Find(key);
+                    const engine::FieldEntry* field = entry->fields.Find(key);
                     if (!field || field->optional) {
                         continue;
                     }

@@ -255,9 +255,9 @@ def building(front, rungs, map_name):
         ]}
 
 
-def level_map(number, spec):
+def level_map(number, layout):
     name = "Map_%d" % number
-    front = spec["building"]
+    front = layout["building"]
     half = TRACK_WIDTH / 2
     start = -12.0
     ground = [box("Track", (0, -0.5, (start + front) / 2), (TRACK_WIDTH, 1, front - start), GROUND_COLOR)]
@@ -273,16 +273,16 @@ def level_map(number, spec):
             layer="Ignore Raycast"),
     ]
     gate_points = []
-    for z in spec["rows"]:
+    for z in layout["rows"]:
         gate_points.append({"name": "G%d" % len(gate_points), "position": [-1.9, 0, z]})
         gate_points.append({"name": "G%d" % len(gate_points), "position": [1.9, 0, z]})
     people = []
-    for i, (x, z) in enumerate(spec["people"]):
+    for i, (x, z) in enumerate(layout["people"]):
         people.append({"name": "Person%d" % i, "tag": "People", "position": [x, 0, z], "components": [
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.9, 0], "radius": 0.6},
             {"type": "MeshRenderer", "mesh": "Character", "color": PERSON_COLOR}]})
-    gunmen = [gunman(i, side, z, name) for i, (side, z) in enumerate(spec["gunmen"])]
-    doors = [door(i, z, hits, name) for i, (z, hits) in enumerate(spec["doors"])]
+    gunmen = [gunman(i, side, z, name) for i, (side, z) in enumerate(layout["gunmen"])]
+    doors = [door(i, z, hits, name) for i, (z, hits) in enumerate(layout["doors"])]
     document = {
         "name": name,
         "components": [{"type": "NavMeshUpdateOnEnable", "m_NavMeshData": name + "/Ground"}],
@@ -295,19 +295,19 @@ def level_map(number, spec):
             {"name": "People", "children": people},
             {"name": "Gunmen", "children": gunmen},
             {"name": "Doors", "children": doors},
-            building(front, spec["rungs"], name),
+            building(front, layout["rungs"], name),
         ],
     }
     write("Map/%s.json" % name, document)
     write("Mapdata/MapData_%d.json" % number,
-          {"zoneNode": [{"ChangeType": op, "number": n} for op, n in spec["values"]]})
+          {"zoneNode": [{"ChangeType": op, "number": n} for op, n in layout["values"]]})
 
 
 def main():
     scene()
     gate_template()
-    for number, spec in LEVELS.items():
-        level_map(number, spec)
+    for number, layout in LEVELS.items():
+        level_map(number, layout)
     return 0
 
 

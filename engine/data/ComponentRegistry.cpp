@@ -94,7 +94,7 @@ GameObject& ComponentRegistry::CloneTree(Scene& scene, const GameObject& origina
         made.push_back(&CopyObject(scene, *this, *entry.object, under, map, copies));
     }
     for (const PendingCopy& copy : copies) {
-        for (const FieldSpec& field : copy.entry->fields.fields()) {
+        for (const FieldEntry& field : copy.entry->fields.fields()) {
             field.copy(*copy.from, *copy.to, map);
         }
     }

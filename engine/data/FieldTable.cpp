@@ -58,13 +58,13 @@ int HexDigit(char c) {
 }
 } // namespace
 
-FieldSpec& FieldTable::Add(std::string name) {
-    fields_.push_back(FieldSpec{std::move(name), false, {}, {}});
+FieldEntry& FieldTable::Add(std::string name) {
+    fields_.push_back(FieldEntry{std::move(name), false, {}, {}});
     return fields_.back();
 }
 
-const FieldSpec* FieldTable::Find(std::string_view name) const {
-    for (const FieldSpec& field : fields_) {
+const FieldEntry* FieldTable::Find(std::string_view name) const {
+    for (const FieldEntry& field : fields_) {
         if (field.name == name) {
             return &field;
         }

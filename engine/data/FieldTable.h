@@ -53,7 +53,7 @@ private:
 
 // One data field of a component: its JSON key, whether data may leave it out, how to read it
 // from JSON and how to copy it to a clone.
-struct FieldSpec {
+struct FieldEntry {
     std::string name;
     bool optional = false;
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> load;
@@ -74,14 +74,14 @@ class FieldTable {
 public:
     class Builder {
     public:
-        explicit Builder(FieldSpec& spec) : spec_(&spec) {}
+        explicit Builder(FieldEntry& field) : field_(&field) {}
         Builder& Optional() {
-            spec_->optional = true;
+            field_->optional = true;
             return *this;
         }
 
     private:
-        FieldSpec* spec_;
+        FieldEntry* field_;
     };
 
     template <class C> Builder Bool(std::string name, bool C::*member) {
@@ -135,8 +135,8 @@ public:
     // A reference to an object of the same file (its path), or to a component of type T on it
     // (the first one). null or "" is no reference. The reference follows a clone.
     template <class C, class T> Builder Ref(std::string name, engine::Ref<T> C::*member) {
-        FieldSpec& spec = Add(std::move(name));
-        spec.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+        FieldEntry& field = Add(std::move(name));
+        field.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             engine::Ref<Component> owner = &c;
             ctx.ResolveLater(ReadPath(j, ctx), [member, owner](GameObject* object, FieldContext& at) {
                 if (C* target = static_cast<C*>(owner.Get())) {
@@ -144,16 +144,16 @@ public:
                 }
             });
         };
-        spec.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+        field.copy = [member](const Component& from, Component& to, const CloneMap& map) {
             static_cast<C&>(to).*member = map.Map(static_cast<const C&>(from).*member);
         };
-        return Builder(spec);
+        return Builder(field);
     }
 
     // A list of references, as a JSON array of paths.
     template <class C, class T> Builder RefList(std::string name, std::vector<engine::Ref<T>> C::*member) {
-        FieldSpec& spec = Add(std::move(name));
-        spec.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+        FieldEntry& field = Add(std::move(name));
+        field.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             std::vector<std::string> paths = ReadPathList(j, ctx);
             C& self = static_cast<C&>(c);
             (self.*member).assign(paths.size(), engine::Ref<T>());
@@ -166,7 +166,7 @@ public:
                 });
             }
         };
-        spec.copy = [member](const Component& from, Component& to, const CloneMap& map) {
+        field.copy = [member](const Component& from, Component& to, const CloneMap& map) {
             const auto& source = static_cast<const C&>(from).*member;
             auto& target = static_cast<C&>(to).*member;
             target.clear();
@@ -174,11 +174,11 @@ public:
                 target.push_back(map.Map(ref));
             }
         };
-        return Builder(spec);
+        return Builder(field);
     }
 
-    const std::vector<FieldSpec>& fields() const { return fields_; }
-    const FieldSpec* Find(std::string_view name) const;
+    const std::vector<FieldEntry>& fields() const { return fields_; }
+    const FieldEntry* Find(std::string_view name) const;
 
     // Readers shared by the typed registrations; each throws through ctx on a wrong type.
     static bool ReadBool(const nlohmann::json& j, FieldContext& ctx);
@@ -198,17 +198,17 @@ public:
     static std::string ReadEnumName(const nlohmann::json& j, FieldContext& ctx);
 
 private:
-    FieldSpec& Add(std::string name);
+    FieldEntry& Add(std::string name);
 
     template <class C, class V, class Reader> Builder Plain(std::string name, V C::*member, Reader reader) {
-        FieldSpec& spec = Add(std::move(name));
-        spec.load = [member, reader](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+        FieldEntry& field = Add(std::move(name));
+        field.load = [member, reader](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             static_cast<C&>(c).*member = reader(j, ctx);
         };
-        spec.copy = [member](const Component& from, Component& to, const CloneMap&) {
+        field.copy = [member](const Component& from, Component& to, const CloneMap&) {
             static_cast<C&>(to).*member = static_cast<const C&>(from).*member;
         };
-        return Builder(spec);
+        return Builder(field);
     }
 
     template <class E>
@@ -242,7 +242,7 @@ private:
         }
     }
 
-    std::vector<FieldSpec> fields_;
+    std::vector<FieldEntry> fields_;
 };
 
 } // namespace engine

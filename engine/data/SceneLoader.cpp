@@ -172,13 +172,13 @@ public:
                 component->SetEnabled(FieldTable::ReadBool(value, *this));
                 continue;
             }
-            const FieldSpec* field = entry->fields.Find(key);
+            const FieldEntry* field = entry->fields.Find(key);
             if (!field) {
                 Fail("unknown field \"" + key + "\" of " + type);
             }
             field->load(*component, value, *this);
         }
-        for (const FieldSpec& field : entry->fields.fields()) {
+        for (const FieldEntry& field : entry->fields.fields()) {
             if (!field.optional && j.find(field.name) == j.end()) {
                 pointer_ = pointer;
                 Fail("missing field \"" + field.name + "\" of " + type);
