@@ -3,28 +3,13 @@
 #include <string>
 
 #include "analytics/PublishSDKManager.h"
-#include "effects/VfxHelper.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/RectTransform.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "progress/Constants.h"
+#include "ui/screens/ScreenWidgets.h"
 
 namespace game {
-namespace {
-
-template <class T> engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {
-    T* component = ref.Get();
-    return component ? &component->gameObject() : nullptr;
-}
-
-void Hide(engine::GameObject* object) {
-    if (object != nullptr) {
-        object->SetActive(false);
-    }
-}
-
-} // namespace
 
 void LoseView::Describe(engine::FieldTable& table) {
     AnimateView::Describe(table);
@@ -82,28 +67,23 @@ void LoseView::UpdateCoinText() {
     }
 }
 
-void LoseView::Reveal(engine::GameObject& object, float seconds) {
-    object.SetActive(true);
-    scene().tweens().ScaleTo(object, glm::vec3(0.0f), seconds).From();
-}
-
 engine::Routine LoseView::ShowWinView() {
     if (engine::GameObject* banner = ObjectOf(topBg)) {
-        Reveal(*banner, 0.5f);
+        GrowIn(*banner, 0.5f);
     }
     co_await engine::WaitForSeconds(0.5);
     if (engine::GameObject* caption = ObjectOf(completeText)) {
-        Reveal(*caption, 0.5f);
+        GrowIn(*caption, 0.5f);
     }
     co_await engine::WaitForSeconds(0.5);
     if (engine::Text* label = getCoinText.Get()) {
         label->text = std::to_string(kReward);
     }
     if (engine::GameObject* panel = getCoinBg.Get()) {
-        Reveal(*panel, 0.6f);
+        GrowIn(*panel, 0.6f);
     }
     if (engine::GameObject* button = ObjectOf(tryAgainBtn)) {
-        Reveal(*button, 1.0f);
+        GrowIn(*button, 1.0f);
     }
 }
 
@@ -115,11 +95,7 @@ void LoseView::ClickTryAgainBtn() {
     if (engine::Button* button = tryAgainBtn.Get()) {
         button->interactable = false;
     }
-    if (engine::Text* label = coinText.Get()) {
-        if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-            VfxHelper::PlayCoinEffect(*rect);
-        }
-    }
+    FlyCoinsTo(coinText.Get());
     StartRoutine(WinViewToHomeView(kReward));
     HapticsManager::Vibrate(ImpactFeedback::Light);
 }

@@ -46,7 +46,6 @@ protected:
 private:
     engine::Routine ShowWinView();
     engine::Routine WinViewToHomeView(std::int32_t moneyCount);
-    void Reveal(engine::GameObject& object, float seconds);
 
     // Set by the first tap of an opening, so that a second one (even in the same frame) pays nothing.
     bool payoutStarted_ = false;

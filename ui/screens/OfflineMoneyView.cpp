@@ -2,10 +2,8 @@
 
 #include <limits>
 
-#include "effects/VfxHelper.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Ease.h"
-#include "engine/ui/RectTransform.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "progress/Constants.h"
@@ -14,6 +12,7 @@
 #include "ui/framework/UIManager.h"
 #include "ui/screens/HomeView.h"
 #include "ui/screens/OfflineMoneyViewContext.h"
+#include "ui/screens/ScreenWidgets.h"
 
 namespace game {
 namespace {
@@ -143,11 +142,7 @@ void OfflineMoneyView::AddMoneyCount(std::int32_t count) {
 
 void OfflineMoneyView::ShowCoinEffect() {
     if (HomeView* home = TheHomeView()) {
-        if (engine::Text* label = home->coinText.Get()) {
-            if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-                VfxHelper::PlayCoinEffect(*rect);
-            }
-        }
+        FlyCoinsTo(home->coinText.Get());
     }
 }
 

@@ -5,32 +5,20 @@
 #include <string>
 
 #include "analytics/PublishSDKManager.h"
-#include "effects/VfxHelper.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
 #include "engine/random/Random.h"
 #include "engine/tween/Ease.h"
-#include "engine/ui/RectTransform.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "progress/Constants.h"
+#include "ui/screens/ScreenWidgets.h"
 #include "progress/GameData.h"
 
 namespace game {
 namespace {
-
-void Hide(engine::GameObject* object) {
-    if (object != nullptr) {
-        object->SetActive(false);
-    }
-}
-
-template <class T> engine::GameObject* ObjectOf(const engine::Ref<T>& ref) {
-    T* component = ref.Get();
-    return component ? &component->gameObject() : nullptr;
-}
 
 // The resource path of a sprite, or "" when there is no such picture (the image then shows none).
 std::string SpriteOrNone(const std::string& path) {
@@ -115,19 +103,14 @@ void WinView::UpdateCoinText() {
     }
 }
 
-void WinView::Reveal(engine::GameObject& object, float seconds) {
-    object.SetActive(true);
-    scene().tweens().ScaleTo(object, glm::vec3(0.0f), seconds).From();
-}
-
 engine::Routine WinView::ShowWinView() {
     // Banner, then caption, each growing in over half a second.
     if (engine::GameObject* banner = ObjectOf(topBg)) {
-        Reveal(*banner, 0.5f);
+        GrowIn(*banner, 0.5f);
     }
     co_await engine::WaitForSeconds(0.5);
     if (engine::GameObject* caption = ObjectOf(completeText)) {
-        Reveal(*caption, 0.5f);
+        GrowIn(*caption, 0.5f);
     }
     co_await engine::WaitForSeconds(0.5);
 
@@ -213,10 +196,10 @@ void WinView::ShowCoinImg() {
         label->text = std::to_string(kReward);
     }
     if (engine::GameObject* panel = getCoinBg.Get()) {
-        Reveal(*panel, 0.6f);
+        GrowIn(*panel, 0.6f);
     }
     if (engine::GameObject* button = ObjectOf(nextLevelBtn)) {
-        Reveal(*button, 1.0f);
+        GrowIn(*button, 1.0f);
     }
 }
 
@@ -228,11 +211,7 @@ void WinView::ClickNextLevelBtn() {
     if (engine::Button* button = nextLevelBtn.Get()) {
         button->interactable = false;
     }
-    if (engine::Text* label = coinText.Get()) {
-        if (auto* rect = label->gameObject().GetComponent<engine::RectTransform>()) {
-            VfxHelper::PlayCoinEffect(*rect);
-        }
-    }
+    FlyCoinsTo(coinText.Get());
     StartRoutine(WinViewToHomeView(kReward));
     HapticsManager::Vibrate(ImpactFeedback::Light);
 }
