@@ -75,18 +75,15 @@ engine::Routine CoinEffect3DPartical::Flight() {
         }
         int live = system->GetParticles(particles);
         float seconds = time().deltaTime;
+        // The element may have moved since the last step; within a step it stands still, so
+        // one look serves every particle.
+        targetPosition = Destination();
         for (std::size_t i = 0; i < particleObjs.size(); ++i) {
             particleObj& record = particleObjs[i];
             if (!record.isStart) {
                 continue;
             }
-            // The element may have moved since the last step.
-            targetPosition = Destination();
-            glm::vec3& position = particles[i].position;
-            position =
-                glm::mix(position, targetPosition, std::clamp(record.speed * record.moveTime, 0.0f, 1.0f));
-            record.moveTime = AdvanceProgress(record.moveTime, record.speed, seconds);
-            if (record.moveTime >= 0.9f) {
+            if (StepParticle(particles[i].position, targetPosition, record.speed, record.moveTime, seconds)) {
                 particleObjs.erase(particleObjs.begin() + static_cast<std::ptrdiff_t>(i));
                 system->SetParticles(particles, live);
                 HapticsManager::Vibrate(ImpactFeedback::Light);

@@ -23,6 +23,15 @@ inline float AdvanceProgress(float progress, float k, float seconds) {
     return progress + ClampedLerp(0.1f, 1.0f, progress) * k * seconds;
 }
 
+// One step of a steered particle: it moves towards `target` by rate x progress (clamped), then
+// its progress advances; it has arrived once the progress reaches 0.9.
+inline bool StepParticle(glm::vec3& position, const glm::vec3& target, float rate, float& progress,
+                         float seconds) {
+    position = glm::mix(position, target, std::clamp(rate * progress, 0.0f, 1.0f));
+    progress = AdvanceProgress(progress, rate, seconds);
+    return progress >= 0.9f;
+}
+
 // Spherical interpolation of two points taken as vectors from the origin: the direction turns
 // at a constant angular rate and the length changes linearly; t is clamped to [0, 1].
 glm::vec3 SlerpPoints(const glm::vec3& from, const glm::vec3& to, float t);

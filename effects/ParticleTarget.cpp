@@ -77,11 +77,7 @@ engine::Routine ParticleTarget::Flight() {
             if (!record.isStart) {
                 continue;
             }
-            glm::vec3& position = particles[i].position;
-            position =
-                glm::mix(position, targetPosition, std::clamp(record.speed * record.moveTime, 0.0f, 1.0f));
-            record.moveTime = AdvanceProgress(record.moveTime, record.speed, seconds);
-            if (record.moveTime >= 0.9f) {
+            if (StepParticle(particles[i].position, targetPosition, record.speed, record.moveTime, seconds)) {
                 particleObjs.erase(particleObjs.begin() + static_cast<std::ptrdiff_t>(i));
                 system->SetParticles(particles);
                 HapticsManager::Vibrate(ImpactFeedback::Light);
