@@ -127,9 +127,14 @@ TEST_F(VfxHelperTest, BurstsStandWhereAskedAndTheExplosionIsLogged) {
     VfxHelper::PlayZombieBlood({1.0f, 0.5f, 2.0f});
     VfxHelper::PlayDoorExplode({-3.0f, 0.5f, 9.0f});
     Frame();
-    const engine::Transform* blood = Find("Effects/Blood").transform().parent()->children().back();
-    EXPECT_EQ(blood->gameObject().name(), "Explosion");
-    EXPECT_EQ(blood->position(), glm::vec3(-3.0f, 0.5f, 9.0f));
+    // Both clones are children of the dispatcher, the explosion last, at the world position given.
+    const std::vector<engine::Transform*>& clones = Find("Effects").transform().children();
+    const engine::Transform* blood = clones[clones.size() - 2];
+    const engine::Transform* explosion = clones.back();
+    EXPECT_EQ(blood->gameObject().name(), "Blood");
+    EXPECT_EQ(blood->position(), glm::vec3(1.0f, 0.5f, 2.0f));
+    EXPECT_EQ(explosion->gameObject().name(), "Explosion");
+    EXPECT_EQ(explosion->position(), glm::vec3(-3.0f, 0.5f, 9.0f));
     EXPECT_EQ(logLines, std::vector<std::string>{"PlayDoorExplode"});
     // The star plays where its template stands.
     VfxHelper::PlayStarEffect();
