@@ -151,7 +151,8 @@ constexpr Flag kFlags[] = {
      }},
     {"--levels", "N", "with --autoplay: stop after N levels won or lost", "unlimited",
      [](Options& o, std::string_view v) { return ApplyLevelCount("--levels", v, o.levels); }},
-    {"--soak-report", "N", "every N finished levels print memory, live objects, wins, losses and speed", "none",
+    {"--soak-report", "N", "every N finished levels print memory, live objects, wins, losses and speed",
+     "none",
      [](Options& o, std::string_view v) { return ApplyLevelCount("--soak-report", v, o.soakReport); }},
     {"--screen", "WxH", "screen size in pixels, headless too", "540x960",
      [](Options& o, std::string_view v) {
@@ -194,6 +195,11 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
             return {options, {}};
         }
     }
+    if (std::ranges::find(args, "--version") != args.end()) {
+        Options options;
+        options.version = true;
+        return {options, {}};
+    }
 
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -206,8 +212,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         }
 
         const Flag* flag = FindFlag(name);
-        if (name == "--help") {
-            return {std::nullopt, "--help takes no value"};
+        if (name == "--help" || name == "--version") {
+            return {std::nullopt, std::string(name) + " takes no value"};
         }
         if (flag == nullptr) {
             std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
@@ -262,7 +268,8 @@ std::string UsageText() {
         text += flag.defaultText;
         text += "\n";
     }
-    text += "  --help              print this text and exit\n"
+    text += "  --version           print the version and exit\n"
+            "  --help              print this text and exit\n"
             "\n"
             "Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
             "3 when a script's `until` ran out of time, 1 for any other failure.\n";

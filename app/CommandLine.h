@@ -18,6 +18,7 @@ constexpr int kMaxScreenSide = 16384;
 // depends on the mode (headless or window) or on the machine (clock, folders).
 struct Options {
     bool help = false;     ///< --help: print UsageText() and exit 0; nothing else is meaningful.
+    bool version = false;  ///< --version: print the version and exit 0; only --help wins over it.
     bool headless = false; ///< --headless: no window and no GPU, frames as fast as possible.
 
     std::optional<std::string> script;    ///< --script FILE; "-" is standard input. [Limit: not empty]
@@ -49,8 +50,8 @@ struct CommandLineResult {
 // argument ("--fps 30") or after an equals sign ("--fps=30"); in the first form an argument that
 // starts with "--" is never taken as a value, so a forgotten value is reported rather than
 // swallowing the next flag. A flag given twice keeps its last value. "--help" anywhere wins over
-// everything else. Never prints and never exits: the caller prints the error with UsageText()
-// and exits with status 2.
+// everything else, then "--version". Never prints and never exits: the caller prints the error with
+// UsageText() and exits with status 2.
 CommandLineResult ParseCommandLine(std::span<const std::string_view> args);
 
 // The same for main()'s arguments; argv[0], the program name, is skipped.

@@ -176,5 +176,9 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
+    if (parsed.options->version) {
+        std::cout << "shamble " << SHAMBLE_VERSION << '\n';
+        return 0;
+    }
     return Run(*parsed.options, argv[0]);
 }

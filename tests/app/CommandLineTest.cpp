@@ -142,6 +142,7 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {{"--headless=1"}, "--headless takes no value"},
         {{"--autoplay="}, "--autoplay takes no value"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--script="}, "--script: the value is empty"},
         {{"--scene", ""}, "--scene: the value is empty"},
         {{"--fps="}, "--fps: \"\" is not a whole number from 1 to 10000"},
@@ -186,6 +187,18 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+TEST(CommandLineTest, VersionWinsOverEverythingButHelp) {
+    CommandLineResult version = Parse({"--fps", "0", "--version", "--nope"});
+    ASSERT_TRUE(version.options) << version.error;
+    EXPECT_TRUE(version.options->version);
+    EXPECT_FALSE(version.options->help);
+
+    CommandLineResult help = Parse({"--version", "--help"});
+    ASSERT_TRUE(help.options) << help.error;
+    EXPECT_TRUE(help.options->help);
+    EXPECT_FALSE(help.options->version);
+}
+
 TEST(CommandLineTest, ArgvSkipsTheProgramName) {
     const char* argv[] = {"--nope", "--fps", "25", nullptr};
     CommandLineResult result = app::ParseCommandLine(3, argv);
@@ -208,6 +221,7 @@ TEST(CommandLineTest, UsageNamesEveryFlagAndItsDefault) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     EXPECT_NE(usage.find("--soak-report N"), std::string::npos);
+    EXPECT_NE(usage.find("--version"), std::string::npos);
 }
 
 } // namespace
