@@ -15,20 +15,31 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::path("shamble-data");
 }
 
+std::filesystem::path InstalledAssetsFromProgram() {
+    return SHAMBLE_ASSETS_FROM_PROGRAM;
+}
+
+std::optional<std::filesystem::path> AssetsDirFor(const std::filesystem::path& program) {
+    std::error_code error;
+    std::filesystem::path dir = program.parent_path();
+    // The installed place comes first: an installed program never sits in a build tree, and a
+    // stray assets folder next to PREFIX/games must not hide the installed one.
+    for (const std::filesystem::path& candidate :
+         {dir / InstalledAssetsFromProgram(), dir / "assets", dir / ".." / "assets"}) {
+        if (std::filesystem::is_directory(candidate / "Scene", error)) {
+            return std::filesystem::weakly_canonical(candidate, error);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> DefaultAssetsDir(const char* argv0) {
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error && argv0 != nullptr) {
         program = std::filesystem::absolute(argv0, error);
     }
-    std::filesystem::path dir = program.parent_path();
-    for (const std::filesystem::path& candidate :
-         {dir / "assets", dir / ".." / "assets", dir / ".." / "share" / "shamble" / "assets"}) {
-        if (std::filesystem::is_directory(candidate / "Scene", error)) {
-            return std::filesystem::weakly_canonical(candidate, error);
-        }
-    }
-    return std::nullopt;
+    return AssetsDirFor(program);
 }
 
 } // namespace app
