@@ -8,10 +8,12 @@ foreach(size 48x48 128x128 256x256)
 endforeach()
 
 # The desktop entry starts the program by its full path, so the menu finds it whatever the
-# PATH; the prefix is known only when installing (--prefix, or /usr inside the package).
+# PATH; the prefix is known only when installing (--prefix, or /usr inside the package), and
+# a relative one is taken from the folder the install runs in, as the install itself does.
 set(SHAMBLE_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/packaging/shamble.desktop)
 install(CODE "
-    set(SHAMBLE_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${SHAMBLE_INSTALL_BINDIR}/shamble\")
+    cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE prefix)
+    set(SHAMBLE_PROGRAM \"\${prefix}/${SHAMBLE_INSTALL_BINDIR}/shamble\")
     configure_file(\"${PROJECT_SOURCE_DIR}/packaging/shamble.desktop.in\" \"${SHAMBLE_DESKTOP_ENTRY}\" @ONLY)")
 install(FILES ${SHAMBLE_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

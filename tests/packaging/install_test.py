@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-CMAKE, CPACK, BUILD, VERSION = sys.argv[1:5]
+CMAKE, CPACK, BUILD, VERSION = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3]), sys.argv[4]
 failures = []
 
 
@@ -40,8 +40,10 @@ def png_size(path):
 
 
 def check_installed(work):
+    # A relative prefix, as a player may type it: the desktop entry must still name the program
+    # by its full path.
     prefix = os.path.join(work, "prefix")
-    done = run([CMAKE, "--install", BUILD, "--prefix", prefix])
+    done = run([CMAKE, "--install", BUILD, "--prefix", "prefix"], cwd=work)
     if not check(done.returncode == 0, "cmake --install", done.stdout + done.stderr):
         return
     program = os.path.join(prefix, "games", "shamble")
