@@ -94,6 +94,7 @@ bool GameWindow::BeforeFrame(float& seconds) {
             s->intervalSeconds += frame;
             s->worstInterval = std::max(s->worstInterval, frame);
         }
+        frameTimes_.Add(frame);
     }
     lastFrame_ = now;
     bool open = input_->Pump(window_->windowSize(), window_->drawableSize(), Seconds(now.time_since_epoch()));
@@ -124,6 +125,8 @@ void GameWindow::AfterFrame() {
         s->updateSeconds += std::max(0.0, inFrame - draw);
         s->presentSeconds += Seconds(Clock::now() - ran);
     }
+    updateTimes_.Add(std::max(0.0, inFrame - draw));
+    drawTimes_.Add(draw);
     // Once a second, the frame rate in the title.
     if (Clock::now() - titleSince_ >= std::chrono::seconds(1) && titleWindow_.intervalSeconds > 0.0) {
         char title[64];
@@ -147,11 +150,16 @@ void GameWindow::ReportStats() const {
     double intervals = static_cast<double>(stats_.intervals);
     std::fprintf(
         stderr,
-        "shamble: frames %ld, %.1f fps, frame %.2f ms (worst %.1f), update %.2f ms, draw %.2f ms, "
-        "present and wait %.2f ms, driver %s, vsync %s\n",
+        "shamble: frames %ld, %.1f fps, frame %.2f ms (median %.2f, p95 %.2f, worst %.1f), update %.2f ms "
+        "(median %.2f, p95 %.2f), draw %.2f ms (median %.2f, p95 %.2f), present and wait %.2f ms, "
+        "driver %s, vsync %s\n",
         stats_.frames, intervals / stats_.intervalSeconds, 1000.0 * stats_.intervalSeconds / intervals,
-        1000.0 * stats_.worstInterval, 1000.0 * stats_.updateSeconds / n, 1000.0 * stats_.drawSeconds / n,
-        1000.0 * stats_.presentSeconds / n, window_->driver().c_str(), window_->vsync() ? "on" : "off");
+        1000.0 * frameTimes_.Percentile(0.5), 1000.0 * frameTimes_.Percentile(0.95),
+        1000.0 * stats_.worstInterval, 1000.0 * stats_.updateSeconds / n,
+        1000.0 * updateTimes_.Percentile(0.5), 1000.0 * updateTimes_.Percentile(0.95),
+        1000.0 * stats_.drawSeconds / n, 1000.0 * drawTimes_.Percentile(0.5),
+        1000.0 * drawTimes_.Percentile(0.95), 1000.0 * stats_.presentSeconds / n, window_->driver().c_str(),
+        window_->vsync() ? "on" : "off");
 }
 
 } // namespace app

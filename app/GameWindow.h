@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "app/FrameHooks.h"
+#include "app/FrameTimes.h"
 
 namespace engine {
 class GlRenderer;
@@ -84,6 +85,10 @@ private:
     };
     Stats stats_;
     Stats titleWindow_;
+    // Every frame of the run, for the median and the 95th percentile.
+    FrameTimes frameTimes_;
+    FrameTimes updateTimes_;
+    FrameTimes drawTimes_;
     Clock::time_point titleSince_{};
 };
 

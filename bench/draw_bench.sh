@@ -2,7 +2,7 @@
 # Frame rate of the game window with crowds of several sizes, on this machine's GL (a virtual X
 # server when there is no display). Each run starts the level with the crowd upgrade at N members
 # (PREF_UpgradeLevel_0 = N), taps start, runs forward for eight seconds and prints the window's
-# frame figures (SHAMBLE_FRAME_STATS): frames per second, mean and worst frame, and inside a
+# frame figures (SHAMBLE_FRAME_STATS): frames per second, mean, median, p95 and worst frame, and inside a
 # frame the update, the drawing (gathering and issuing) and the swap with the pacing wait.
 # Usage: bench/draw_bench.sh [BUILD_DIR] [N ...]   (default: build 1 100 300)
 set -eu
