@@ -37,17 +37,19 @@
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/render/TextMesh.h"
-#include "level/MyCharacterController.h"
-#include "level/TitleCursorScript.h"
-#include "level/ZombieScript.h"
-#include "level/ZombiesControl.h"
 #include "engine/nav/NavMeshBuildInput.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "level/MyCharacterController.h"
+#include "level/TitleCursorScript.h"
+#include "level/ZombieScript.h"
+#include "level/ZombiesControl.h"
+
+#include "bench/BaselineCrowd.h"
 
 // ---- heap allocations, counted for C++ and for the navigation library's own allocator ----
 
@@ -120,10 +122,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr float kFrame = 1.0f / 60.0f;
-// The track: 24 units wide, from z = -60 to z = 420, its top at y = 0.
-constexpr float kTrackHalfWidth = 12.0f;
-constexpr float kTrackStart = -60.0f;
-constexpr float kTrackEnd = 420.0f;
+using bench::kTrackEnd;
+using bench::kTrackHalfWidth;
+using bench::kTrackStart;
 // The leader: forward speed, sway amplitude and period (world units, seconds).
 constexpr float kLeaderSpeed = 6.0f;
 constexpr float kSwayAmplitude = 4.0f;
@@ -175,11 +176,8 @@ public:
     }
 };
 
-glm::vec3 MemberStart(int i) {
-    int column = i % 20;
-    int row = i / 20;
-    return glm::vec3(-7.6f + 0.8f * static_cast<float>(column), 0.0f, -3.0f - 0.8f * static_cast<float>(row));
-}
+using bench::BaselineCrowd;
+using bench::MemberStart;
 
 // Our side: the scene with physics, navigation and animation, the leader, the formation, the
 // members, the crowd manager and the label.
@@ -236,7 +234,8 @@ struct OurCrowd {
         engine::GameObject& manager = scene.CreateObject("ZombiesControl");
         engine::GameObject& container = scene.CreateObject("Zombies");
         engine::GameObject& label = scene.CreateObject("Label");
-        engine::GameObject& text = scene.CreateObject("Text", &scene.CreateObject("Body", &label.transform()).transform());
+        engine::GameObject& text =
+            scene.CreateObject("Text", &scene.CreateObject("Body", &label.transform()).transform());
         auto* textMesh = text.AddComponent<engine::TextMesh>();
         manager.SetActive(false);
         // The manager's own update, timed by a clock on each side of it (updates run in the
@@ -271,70 +270,6 @@ struct OurCrowd {
     }
 
     void Step() { scene.RunFrame(kFrame); }
-};
-
-// The baseline: a bare navigation-mesh crowd on a copy of the same mesh, one far goal set once.
-struct BaselineCrowd {
-    std::vector<std::uint8_t> tile;
-    dtNavMesh* mesh = nullptr;
-    dtCrowd* crowd = nullptr;
-
-    BaselineCrowd(const engine::NavMeshData& data, int members) : tile(data.tileData()) {
-        mesh = dtAllocNavMesh();
-        mesh->init(tile.data(), static_cast<int>(tile.size()), 0);
-        crowd = dtAllocCrowd();
-        crowd->init(members, 0.3f, mesh);
-        dtObstacleAvoidanceParams avoidance;
-        std::memcpy(&avoidance, crowd->getObstacleAvoidanceParams(0), sizeof(avoidance));
-        avoidance.velBias = 0.5f;
-        avoidance.adaptiveDivs = 5;
-        avoidance.adaptiveRings = 2;
-        avoidance.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoidance);
-
-        dtCrowdAgentParams params{};
-        params.radius = 0.3f;
-        params.height = 2.0f;
-        params.maxAcceleration = 20.0f;
-        params.maxSpeed = 8.0f;
-        params.collisionQueryRange = params.radius * 12.0f;
-        params.pathOptimizationRange = params.radius * 30.0f;
-        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_SEPARATION |
-                             DT_CROWD_OBSTACLE_AVOIDANCE;
-        params.obstacleAvoidanceType = 0;
-        params.separationWeight = 2.0f;
-        for (int i = 0; i < members; ++i) {
-            glm::vec3 at = MemberStart(i);
-            crowd->addAgent(&at.x, &params);
-        }
-        glm::vec3 goal(0.0f, 0.0f, kTrackEnd - 20.0f);
-        float reach[3] = {2.0f, 4.0f, 2.0f};
-        dtPolyRef goalRef = 0;
-        glm::vec3 onMesh = goal;
-        crowd->getNavMeshQuery()->findNearestPoly(&goal.x, reach, crowd->getFilter(0), &goalRef, &onMesh.x);
-        for (int i = 0; i < members; ++i) {
-            crowd->requestMoveTarget(i, goalRef, &onMesh.x);
-        }
-    }
-    ~BaselineCrowd() {
-        dtFreeCrowd(crowd);
-        dtFreeNavMesh(mesh);
-    }
-
-    void Step() { crowd->update(kFrame, nullptr); }
-
-    int Waiting() const {
-        int waiting = 0;
-        for (int i = 0; i < crowd->getAgentCount(); ++i) {
-            unsigned char state = crowd->getAgent(i)->targetState;
-            waiting += state == DT_CROWDAGENT_TARGET_REQUESTING ||
-                               state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                               state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH
-                           ? 1
-                           : 0;
-        }
-        return waiting;
-    }
 };
 
 struct Series {
@@ -449,7 +384,7 @@ std::vector<SizeResult> MeasureAll(const std::shared_ptr<const engine::NavMeshDa
         long before = ResidentKiB();
         runs[i].r.members = sizes[i];
         runs[i].ours = std::make_unique<OurCrowd>(mesh, sizes[i]);
-        runs[i].baseline = std::make_unique<BaselineCrowd>(*mesh, sizes[i]);
+        runs[i].baseline = std::make_unique<BaselineCrowd>(*mesh, sizes[i], bench::TrackGoal(), kFrame);
         runs[i].r.peakKiB = ResidentKiB() - before;
     }
     for (int frame = 0; frame < warmup + frames; ++frame) {
@@ -488,10 +423,7 @@ int main(int argc, char** argv) {
     }
     dtAllocSetCustom(DetourAlloc, DetourFree);
 
-    engine::NavMeshBuildInput input;
-    input.AddBox(glm::vec3(0.0f, -0.25f, (kTrackStart + kTrackEnd) * 0.5f),
-                 glm::vec3(2.0f * kTrackHalfWidth, 0.5f, kTrackEnd - kTrackStart));
-    engine::NavMeshData::BuildResult built = engine::NavMeshData::Build(input);
+    engine::NavMeshData::BuildResult built = bench::BuildTrack();
     if (!built.data) {
         std::fprintf(stderr, "crowd_bench: %s\n", built.error.c_str());
         return 1;

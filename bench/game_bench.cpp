@@ -1,0 +1,445 @@
+// The game benchmark: the game's own crowd, as the scene builds it, on the shipped tracks.
+//
+//     build-bench/bench/game_bench [--crowd 100,300,1000,3000] [--game 100,300,1000] [--levels N]
+//                                  [--frames N] [--warmup N]
+//
+// Every run plays the game in-process as the headless runner does (the built-in player, frames
+// of 1/60 s, the shipped assets) with one change: every gate adds 0, so the crowd keeps its
+// starting size (the bystanders who join and the members shot still change it a little).
+//
+// 1. The crowd at run time: level 1 started with N members (the crowd upgrade at N). While the
+//    crowd runs along the track, each whole frame (crowd manager, agents, physics steps, trigger
+//    moments, members, animators, UI) is timed, interleaved frame by frame with a bare
+//    navigation-mesh crowd of the same size (bench/BaselineCrowd.h). Printed: the per-member
+//    cost of both and their ratio, frames with a member waiting for a path, and heap
+//    allocations per frame counted at the malloc level.
+// 2. The whole game: the five levels played through at N starting members; game seconds per
+//    second of the game's processor time for all of it and for the climb phase on its own (from
+//    the lead character reaching the building's foot to the result screen), and the climb's share.
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AutoPlayer.h"
+#include "app/GameHost.h"
+#include "bench/BaselineCrowd.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavigationSystem.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "level/LevelScreens.h"
+#include "level/MyCharacterController.h"
+#include "level/ZombiesControl.h"
+
+// ---- heap allocations, counted at the malloc level (C++, Bullet, Detour, SQLite alike) ----
+
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+}
+
+namespace {
+std::size_t gAllocations = 0;
+}
+
+extern "C" {
+void* malloc(size_t size) {
+    ++gAllocations;
+    return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) {
+    ++gAllocations;
+    return __libc_calloc(count, size);
+}
+void* realloc(void* p, size_t size) {
+    ++gAllocations;
+    return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    ++gAllocations;
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    ++gAllocations;
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    ++gAllocations;
+    void* p = __libc_memalign(alignment, size);
+    if (!p) {
+        return ENOMEM;
+    }
+    *out = p;
+    return 0;
+}
+void free(void* p) {
+    __libc_free(p);
+}
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Time is the thread's processor time: on a machine shared with other builds the wall clock
+// also counts the time the benchmark waits for a core, which says nothing about the game.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+    }
+};
+
+double Seconds(double a, double b) {
+    return b - a;
+}
+
+double WallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Percentile(std::vector<double> v, double q) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+std::vector<int> ParseSizes(const char* text) {
+    std::vector<int> sizes;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (int n = std::atoi(item.c_str()); n > 0) {
+            sizes.push_back(n);
+        }
+    }
+    return sizes;
+}
+
+// A copy of the shipped assets whose gates all add 0.
+std::filesystem::path NeutralAssets(const std::filesystem::path& shipped) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("shamble-game-bench-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(shipped, dir, fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(dir / "Mapdata")) {
+        std::ifstream in(entry.path());
+        nlohmann::json data = nlohmann::json::parse(in);
+        for (auto& node : data["zoneNode"]) {
+            node["ChangeType"] = "Add";
+            node["number"] = 0;
+        }
+        std::ofstream(entry.path()) << data.dump(1);
+    }
+    return dir;
+}
+
+// One game in-process, started at `members` members on level `level`.
+struct Game {
+    engine::MemoryPrefs prefs;
+    app::GameHost host;
+    std::unique_ptr<app::AutoPlayer> player;
+    int loads = -1;
+    game::MyCharacterController* character = nullptr;
+    game::ZombiesControl* crowd = nullptr;
+    // Win and lose screens asked for before this level began.
+    int results = 0;
+
+    static int Results() { return game::LevelScreens::winRequests() + game::LevelScreens::loseRequests(); }
+
+    Game(const std::filesystem::path& assets, int members, int level) {
+        prefs.SetInt("PREF_GAME_LEVEL", level);
+        prefs.SetInt("PREF_UpgradeLevel_0", members);
+        app::GameHost::Config config;
+        config.assetsDir = assets;
+        config.seed = 1;
+        config.manualClockStart = 1700000000.0;
+        config.prefsOverride = &prefs;
+        std::string error;
+        std::vector<std::string> notices;
+        if (!host.Start(config, error, notices)) {
+            std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+            std::exit(1);
+        }
+        game::LevelScreens::ResetCounts();
+        host.scene().LoadScene("MyGame");
+        host.scene().FlushSceneLoad();
+        player = std::make_unique<app::AutoPlayer>(host);
+    }
+
+    void Frame() {
+        player->BeforeFrame();
+        host.RunFrame(kFrame);
+    }
+
+    // The level's lead character and crowd manager, found again after each scene load.
+    void Look() {
+        int now = host.scene().sceneLoadCount();
+        if (now != loads) {
+            loads = now;
+            character = host.scene().FindComponent<game::MyCharacterController>();
+            crowd = host.scene().FindComponent<game::ZombiesControl>();
+            results = Results();
+        }
+    }
+    bool Running() {
+        Look();
+        return character && crowd && !character->isInClimberPosition && !character->isClimbing &&
+               crowd->climberCount < 0 && glm::length(character->moveDirection()) > 0.1f;
+    }
+    bool Climbing() {
+        Look();
+        return character && crowd &&
+               (character->isInClimberPosition || character->isClimbing || crowd->climberCount >= 0) &&
+               Results() == results;
+    }
+    int Members() {
+        Look();
+        return crowd ? static_cast<int>(crowd->LiveMemberCount()) : 0;
+    }
+};
+
+struct CrowdResult {
+    int members = 0;
+    int frames = 0;
+    std::vector<double> oursPerMember, baselinePerMember, oursFrame;
+    double waitingFrames = 0.0;
+    double allocations = 0.0;
+};
+
+CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavMeshData& track, int members,
+                         int warmup, int frames) {
+    CrowdResult r;
+    r.members = members;
+    Game game(assets, members, 1);
+    bench::BaselineCrowd baseline(track, members, bench::TrackGoal(), kFrame);
+    engine::NavigationSystem* nav = game.host.scene().GetSystem<engine::NavigationSystem>();
+    int running = 0;
+    std::size_t allocations = 0;
+    // At most two minutes of game time to reach the run and measure it.
+    for (int frame = 0; frame < 7200 && r.frames < frames; ++frame) {
+        bool measured = game.Running() && ++running > warmup;
+        bool oursFirst = frame % 2 == 0;
+        double ours = 0.0;
+        double base = 0.0;
+        std::size_t before = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool oursNow = (turn == 0) == oursFirst;
+            auto started = Clock::now();
+            if (oursNow) {
+                before = gAllocations;
+                game.Frame();
+                allocations += gAllocations - before;
+                ours = Seconds(started, Clock::now());
+            } else if (measured) {
+                baseline.Step();
+                base = Seconds(started, Clock::now());
+            }
+        }
+        if (!measured) {
+            allocations = 0;
+            continue;
+        }
+        int now = std::max(1, game.Members());
+        ++r.frames;
+        r.oursFrame.push_back(ours);
+        r.oursPerMember.push_back(ours / now);
+        r.baselinePerMember.push_back(base / members);
+        r.waitingFrames += nav ? static_cast<double>(nav->stats().pending) / now : 0.0;
+        r.members = now;
+    }
+    r.allocations = r.frames > 0 ? static_cast<double>(allocations) / r.frames : 0.0;
+    return r;
+}
+
+struct GameResult {
+    int members = 0;
+    int levels = 0;
+    double gameSeconds = 0.0, wallSeconds = 0.0, elapsedSeconds = 0.0;
+    double climbGameSeconds = 0.0, climbWallSeconds = 0.0;
+    int largest = 0;
+};
+
+GameResult MeasureGame(const std::filesystem::path& assets, int members, int levels) {
+    GameResult r;
+    r.members = members;
+    Game game(assets, members, 1);
+    // At most 300 s of game time per level, as the headless runner allows.
+    int limit = 60 * 300 * levels;
+    double began = WallNow();
+    for (int frame = 0; frame < limit && game.player->finishedLevels() < levels; ++frame) {
+        bool climbing = game.Climbing();
+        auto started = Clock::now();
+        game.Frame();
+        double wall = Seconds(started, Clock::now());
+        r.gameSeconds += kFrame;
+        r.wallSeconds += wall;
+        if (climbing) {
+            r.climbGameSeconds += kFrame;
+            r.climbWallSeconds += wall;
+        }
+        if (frame % 30 == 0) {
+            r.largest = std::max(r.largest, game.Members());
+        }
+    }
+    r.levels = game.player->finishedLevels();
+    r.elapsedSeconds = WallNow() - began;
+    return r;
+}
+
+struct Goals {
+    bool all = true;
+    void Check(bool met, const char* format, double a, double b = 0.0, double c = 0.0) {
+        all = all && met;
+        char text[256];
+        std::snprintf(text, sizeof text, format, a, b, c);
+        std::printf("  %-4s %s\n", met ? "met" : "MISS", text);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> crowdSizes = {100, 300, 1000, 3000};
+    std::vector<int> gameSizes = {100, 300, 1000};
+    int levels = 5;
+    int frames = 600;
+    int warmup = 60;
+    std::filesystem::path shipped = SHAMBLE_ASSETS_DIR;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--crowd") == 0) {
+            crowdSizes = ParseSizes(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--game") == 0) {
+            gameSizes = ParseSizes(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--levels") == 0) {
+            levels = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--frames") == 0) {
+            frames = std::max(60, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--warmup") == 0) {
+            warmup = std::max(0, std::atoi(argv[i + 1]));
+        }
+    }
+    std::filesystem::path assets = NeutralAssets(shipped);
+    engine::NavMeshData::BuildResult track = bench::BuildTrack();
+    if (!track.data) {
+        std::fprintf(stderr, "game_bench: %s\n", track.error.c_str());
+        return 1;
+    }
+    Goals goals;
+
+    std::vector<CrowdResult> crowd;
+    if (!crowdSizes.empty()) {
+        std::printf("game_bench: the game's crowd on level 1 (gates add 0), whole frames of 1/60 s while "
+                    "it runs, %d warm-up, up to %d measured, each against a bare navigation-mesh crowd\n",
+                    warmup, frames);
+        std::printf("%8s | %6s | %19s | %21s | %6s | %12s | %11s\n", "start", "frames", "frame us: med p95",
+                    "us/member ours base", "ratio", "path-waiting", "allocs/frame");
+        for (int n : crowdSizes) {
+            CrowdResult r = MeasureCrowd(assets, *track.data, n, warmup, frames);
+            double ours = Median(r.oursPerMember);
+            double base = Median(r.baselinePerMember);
+            std::printf(
+                "%8d | %6d | %9.0f %9.0f | %10.2f %10.2f | %6.2f | %11.2f%% | %11.1f   (%d members at "
+                "the end)\n",
+                n, r.frames, 1e6 * Median(r.oursFrame), 1e6 * Percentile(r.oursFrame, 0.95), 1e6 * ours,
+                1e6 * base, base > 0.0 ? ours / base : 0.0, 100.0 * r.waitingFrames / std::max(1, r.frames),
+                r.allocations, r.members);
+            crowd.push_back(std::move(r));
+        }
+    }
+
+    std::vector<GameResult> games;
+    if (!gameSizes.empty()) {
+        std::printf("\ngame_bench: %d levels played through by the built-in player (gates add 0)\n", levels);
+        std::printf("(game seconds per second of the game's processor time; the elapsed time on this shared "
+                    "machine beside it)\n");
+        std::printf("%8s | %6s | %8s | %8s | %8s | %9s | %9s | %10s | %9s | %9s | %8s\n", "start", "levels",
+                    "largest", "game s", "cpu s", "elapsed s", "game/cpu", "climb game", "climb cpu",
+                    "climb g/c", "climb %");
+        for (int n : gameSizes) {
+            GameResult r = MeasureGame(assets, n, levels);
+            std::printf(
+                "%8d | %6d | %8d | %8.1f | %8.2f | %9.2f | %9.1f | %10.1f | %9.2f | %9.1f | %7.0f%%\n", n,
+                r.levels, r.largest, r.gameSeconds, r.wallSeconds, r.elapsedSeconds,
+                r.gameSeconds / r.wallSeconds, r.climbGameSeconds, r.climbWallSeconds,
+                r.climbWallSeconds > 0.0 ? r.climbGameSeconds / r.climbWallSeconds : 0.0,
+                100.0 * r.climbWallSeconds / r.wallSeconds);
+            games.push_back(r);
+        }
+    }
+
+    std::printf("\ngoals:\n");
+    for (const CrowdResult& r : crowd) {
+        double ratio = Median(r.oursPerMember) / std::max(1e-12, Median(r.baselinePerMember));
+        goals.Check(ratio <= 0.25,
+                    "real-member crowd step at %.0f: %.2f x the bare crowd per member (goal <= 0.25)",
+                    r.members, ratio);
+    }
+    auto perMember = [&](int start) -> const CrowdResult* {
+        for (const CrowdResult& r : crowd) {
+            if (r.members > 0 && std::abs(r.members - start) <= start / 5 + 5) {
+                return &r;
+            }
+        }
+        return nullptr;
+    };
+    const CrowdResult* small = crowd.empty() ? nullptr : &crowd.front();
+    for (int big : {1000, 3000}) {
+        const CrowdResult* large = perMember(big);
+        if (small && large && large != small) {
+            double scaling = Median(large->oursPerMember) / Median(small->oursPerMember);
+            double goal = big == 1000 ? 1.25 : 1.5;
+            goals.Check(scaling <= goal,
+                        "whole-frame cost per member at %.0f: %.2f x that at 100 (goal <= %.2f)", big,
+                        scaling, goal);
+        }
+    }
+    for (const CrowdResult& r : crowd) {
+        goals.Check(r.waitingFrames == 0.0 && r.allocations == 0.0,
+                    "at %.0f: %.2f %% of member-frames waiting for a path, %.1f heap allocations per frame "
+                    "(goal 0 and 0)",
+                    r.members, 100.0 * r.waitingFrames / std::max(1, r.frames), r.allocations);
+    }
+    for (const GameResult& r : games) {
+        double goal = r.members >= 1000 ? 30.0 : r.members >= 300 ? 100.0 : 0.0;
+        if (goal > 0.0) {
+            goals.Check(r.gameSeconds / r.wallSeconds >= goal && r.levels == levels,
+                        "playthrough at %.0f members: %.1f x real time, climb included (goal >= %.0f)",
+                        r.members, r.gameSeconds / r.wallSeconds, goal);
+        }
+    }
+    std::printf("%s\n", goals.all ? "every goal met" : "some goals missed (see docs/performance.md)");
+    std::filesystem::remove_all(assets);
+    return 0;
+}
