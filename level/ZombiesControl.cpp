@@ -89,12 +89,22 @@ void ZombiesControl::CreateDestinationPoints() {
                         engine::layers::kDefaultRaycastMask)) {
         return;
     }
+    // Members beyond the hundredth share formation points, and every ray of this loop sees the
+    // same world: each point's ground is sampled once and handed to all the members on it.
+    std::size_t pointCount = std::min<std::size_t>(pointList.size(), kFormationSize);
+    groundSamples_.assign(pointCount, std::nullopt);
+    sampled_.assign(pointCount, 0);
     for (std::size_t i = 0; i < zombieList.size(); ++i) {
         engine::GameObject* point = FormationPoint(i);
         if (!point) {
             return;
         }
-        std::optional<glm::vec3> sample = CreateDestiPoint(point->transform().position());
+        std::size_t slot = i % pointCount;
+        if (!sampled_[slot]) {
+            sampled_[slot] = 1;
+            groundSamples_[slot] = CreateDestiPoint(point->transform().position());
+        }
+        const std::optional<glm::vec3>& sample = groundSamples_[slot];
         if (!sample) {
             continue;
         }

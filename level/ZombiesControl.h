@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -85,6 +86,9 @@ private:
 
     // The ladder fell short: the whole crowd is on it and nobody is left to climb over it.
     bool ladderShort_ = false;
+    // This frame's ground under each formation point, and whether it has been sampled yet.
+    std::vector<std::optional<glm::vec3>> groundSamples_;
+    std::vector<std::uint8_t> sampled_;
 };
 
 } // namespace game
