@@ -71,7 +71,7 @@ void MyCharacterController::TouchMove2(glm::vec3 position) {
                 rigidbody->SetKinematic(true);
             }
             if (ClimbBuildingScript* building = climbBuildingScript.Get(); building && building->startPoint) {
-                scene().tweens().MoveTo(body, building->startPoint->transform().position(), 0.6f);
+                footWalk_ = scene().tweens().MoveTo(body, building->startPoint->transform().position(), 0.6f);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/character/BaseCharacterController.h"
 #include "engine/core/Ref.h"
 #include "engine/data/FieldTable.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace game {
 
@@ -41,6 +42,8 @@ public:
     void MoveClimbing(bool up);
     // The ladder is empty and the player drags down again: back to the ground.
     void ReduceCallback();
+    // Ends the walk to the building's foot that the start of the climb began, if it runs.
+    void StopFootWalk() { footWalk_.Kill(); }
 
 protected:
     void OnStart() override;
@@ -50,6 +53,8 @@ protected:
 
 private:
     bool subscribed_ = false;
+    // The leader's walk to the building's foot at the start of the climb.
+    engine::TweenHandle footWalk_;
 };
 
 } // namespace game

@@ -180,9 +180,13 @@ void ZombiesControl::PlaceLeader(const engine::GameObject& point, bool withRotat
     if (!leader) {
         return;
     }
-    // A quick climb places the leader while its walk to the building's foot is still running;
-    // that walk must not carry it back off the roof.
-    scene().tweens().KillTweensOf(*leader);
+    // A quick climb places the leader while its walk to the building's foot is still running,
+    // and a step down may come during the roof walk: neither walk may carry it on from its new
+    // place. Only those two end here; the finish's win timer runs on the leader's object too.
+    if (MyCharacterController* character = myCharacter.Get()) {
+        character->StopFootWalk();
+    }
+    roofWalk_.Kill();
     if (withRotation) {
         leader->transform().SetPositionAndRotation(point.transform().position(),
                                                    point.transform().rotation());
@@ -380,7 +384,7 @@ engine::Routine ZombiesControl::DemoMoveCoro(engine::Ref<ClimbBuildingScript> bu
             .SetEase(engine::Ease::Linear);
     }
     if (engine::GameObject* leader = Leader()) {
-        scene().tweens().MoveTo(*leader, glm::vec3(0.0f, 0.0f, 2.5f), 1.0f).SetRelative();
+        roofWalk_ = scene().tweens().MoveTo(*leader, glm::vec3(0.0f, 0.0f, 2.5f), 1.0f).SetRelative();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/FieldTable.h"
 #include "engine/time/Routine.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace game {
 
@@ -84,6 +85,8 @@ private:
     engine::GameObject* Leader() const;
     void PlaceLeader(const engine::GameObject& point, bool withRotation);
 
+    // The leader's part of the roof walk.
+    engine::TweenHandle roofWalk_;
     // The ladder fell short: the whole crowd is on it and nobody is left to climb over it.
     bool ladderShort_ = false;
     // This frame's ground under each formation point, and whether it has been sampled yet.

@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "level/ClimbBuildingScript.h"
 #include "tests/level/LevelHarness.h"
@@ -104,6 +105,31 @@ TEST_F(ClimbTest, DraggingDownWithinAFifthOfASecondCancelsTheWalk) {
     EXPECT_FALSE(level.crowd().isAllOnTop);
     EXPECT_LT(Leader().z, leaderZ) << "the leader went back to the foot instead of walking on";
     EXPECT_EQ(LevelScreens::winRequests(), 0);
+}
+
+class FullCrowdClimbTest : public ClimbTest {
+protected:
+    FullCrowdClimbTest() : ClimbTest(20) {}
+};
+
+// Once the leader is in the finish volume the win comes 2.5 s later whatever the finger does: a
+// downward drag on the roof takes a member down and puts the leader back at the foot, but it
+// must not end the win timer along with the leader's walks.
+TEST_F(FullCrowdClimbTest, ADragDownAfterTheFinishStillWins) {
+    engine::GameObject* finishObject = level.scene().Find("MainContainer/Map_1/Building/Finish");
+    ASSERT_NE(finishObject, nullptr);
+    auto* finish = finishObject->GetComponent<engine::Collider>();
+    // Two seconds of dragging up: every member is up and the roof walk starts.
+    level.Drag({270, 300}, {0, 200}, 2.0f);
+    level.Lift();
+    level.Seconds(1.5f);
+    ASSERT_FALSE(finish->enabled()) << "the roof walk reaches the finish";
+    level.Drag({270, 300}, {0, -60}, 0.2f);
+    level.Lift();
+    EXPECT_LT(level.crowd().climberCount, 19) << "the drag took a member down";
+    level.Seconds(1.5f);
+    EXPECT_EQ(LevelScreens::winRequests(), 1);
+    EXPECT_EQ(LevelScreens::loseRequests(), 0);
 }
 
 class SmallCrowdClimbTest : public ClimbTest {
