@@ -27,14 +27,14 @@ void MyPlayerControl::Describe(engine::FieldTable& table) {
 }
 
 void MyPlayerControl::OnStart() {
-    titleCursorScript->ChangeCountText(zombieCount, false);
+    zombiesControl->ShowCountOnLabel(false);
 }
 
 void MyPlayerControl::AddNewPeople(const glm::vec3& position, const glm::quat& rotation) {
     engine::GameObject& member = mainGenerator->CreateZombie(position, rotation);
     zombiesControl->AddZombie(member.GetComponent<ZombieScript>());
     zombieCount = SaturatingAdd(zombieCount, 1);
-    titleCursorScript->ChangeCountText(zombieCount, true);
+    zombiesControl->ShowCountOnLabel(true);
 }
 
 void MyPlayerControl::OnTriggerEnter(engine::Collider& other) {
@@ -92,7 +92,8 @@ void MyPlayerControl::EnterGate(engine::Collider& gate) {
         }
     }
     engine::LogLine("Zombie Count: " + std::to_string(zombieCount));
-    titleCursorScript->ChangeCountText(zombieCount, true);
+    // The label shows the crowd the player has, not the head count, which keeps the dead.
+    zombiesControl->ShowCountOnLabel(true);
 }
 
 void MyPlayerControl::EnterFinish(engine::Collider& finish) {

@@ -67,8 +67,8 @@ void TitleCursorScript::ReduceCountText(std::int32_t /*value*/) {
     zCount = SaturatingSubtract(zCount, 1);
     SetText();
     ZombiesControl* control = zombiesControl.Get();
-    // The count shows the head count after a gate, which still counts the dead; the crowd has
-    // run out when the count reaches 0 or when no member is left alive.
+    // The crowd has run out when the count reaches 0 or, should the count have been set from
+    // elsewhere, when no member is left alive.
     bool crowdLeft = !control || control->LiveMemberCount() > 0;
     if (zCount > 0 && crowdLeft) {
         return;

@@ -14,10 +14,11 @@ namespace game {
 
 class ZombiesControl;
 
-// The crowd's count label: it floats 2.07 units above one member, pops (scale 1 to 1.3 and back,
-// 0.2 s each way) when the count is set with animation, drops by one with every death and
-// climbing step, and ends the level as lost when the count reaches 0 on the ground. The lose
-// screen opens once per level, however many reductions follow.
+// The crowd's count label: it floats 2.07 units above one member and shows the live members
+// that are not on the ladder (the crowd manager sets it after gates, pickups and climb steps;
+// a death lowers it by one). It pops (scale 1 to 1.3 and back, 0.2 s each way) when the count
+// is set with animation, and ends the level as lost when the count reaches 0 on the ground. The
+// lose screen opens once per level, however many reductions follow.
 class TitleCursorScript : public engine::Component {
 public:
     // The crowd container; the label hovers over its child `followIndex`.

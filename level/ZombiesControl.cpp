@@ -150,6 +150,22 @@ std::size_t ZombiesControl::LiveMemberCount() const {
                       [](const engine::Ref<ZombieScript>& ref) { return !ref.IsDestroyed(); }));
 }
 
+std::int32_t ZombiesControl::LabelCount() const {
+    // Members 0 to climberCount are up; those below the ladder's rung count stand on it.
+    std::size_t onLadder = static_cast<std::size_t>(std::clamp(climberCount + 1, 0, ladderRungs_));
+    onLadder = std::min(onLadder, zombieList.size());
+    std::size_t ladder = static_cast<std::size_t>(
+        std::count_if(zombieList.begin(), zombieList.begin() + static_cast<std::ptrdiff_t>(onLadder),
+                      [](const engine::Ref<ZombieScript>& ref) { return !ref.IsDestroyed(); }));
+    return static_cast<std::int32_t>(LiveMemberCount() - ladder);
+}
+
+void ZombiesControl::ShowCountOnLabel(bool animate) {
+    if (TitleCursorScript* label = titleCursorScript.Get()) {
+        label->ChangeCountText(LabelCount(), animate);
+    }
+}
+
 } // namespace game
 
 // ---- the climb of the finale ----
@@ -200,6 +216,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
     auto memberCount = static_cast<std::int32_t>(zombieList.size());
     TitleCursorScript* label = titleCursorScript.Get();
     float dt = time().deltaTime;
+    ladderRungs_ = building.maxClimbCount;
 
     if (climberCount + 1 >= memberCount) {
         if (isAllOnTop) {
@@ -215,8 +232,8 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
             }
             return;
         }
+        ShowCountOnLabel(false);
         if (label) {
-            label->ChangeCountText(onRoof, false);
             label->followIndex = building.maxClimbCount;
         }
         if (building.endPoint) {
@@ -256,9 +273,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
                 anim->SetFloat("Forward", 0.6f, 0.2f, dt);
             }
         }
-        if (label) {
-            label->ReduceCountText(1);
-        }
+        ShowCountOnLabel(false);
         return;
     }
 
@@ -270,10 +285,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
             scene().tweens().MoveTo(member->gameObject(), landing->transform().position(), 0.6f);
         }
     }
-    if (label) {
-        label->ReduceCountText(1);
-        label->ChangeCountText(memberCount - building.maxClimbCount, false);
-    }
+    ShowCountOnLabel(false);
     if (building.endPoint) {
         PlaceLeader(*building.endPoint, true);
     }
@@ -291,6 +303,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
 void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<void()> callback) {
     engine::LogLine("ReduceClimber : " + std::to_string(climberCount));
     isAllOnTop = false;
+    ladderRungs_ = building.maxClimbCount;
     if (climberCount < 0) {
         if (callback) {
             callback();
@@ -335,11 +348,7 @@ void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<
         scene().tweens().MoveTo(memberObject, leader->transform().position(), 0.6f).OnComplete(landed);
     }
     climberCount -= 1;
-    if (TitleCursorScript* label = titleCursorScript.Get()) {
-        std::int32_t up = std::max(climberCount, 0);
-        std::int32_t head = myPlayerControl ? myPlayerControl->zombieCount : 0;
-        label->ChangeCountText(head - up, false);
-    }
+    ShowCountOnLabel(false);
 }
 
 void ZombiesControl::SetAllAgentEnable() {

@@ -76,6 +76,11 @@ public:
     engine::GameObject* FormationPoint(std::size_t index) const;
     // Members alive in the list.
     std::size_t LiveMemberCount() const;
+    // What the count label shows: the live members that are not on the ladder. The head count
+    // differs from it: it keeps the dead and the climbers.
+    std::int32_t LabelCount() const;
+    // Sets the count label to LabelCount(), with its pop when `animate`.
+    void ShowCountOnLabel(bool animate);
 
 protected:
     void OnCreate() override;
@@ -85,6 +90,8 @@ private:
     engine::GameObject* Leader() const;
     void PlaceLeader(const engine::GameObject& point, bool withRotation);
 
+    // Rungs of the building the climb is using; 0 before the first climb step.
+    std::int32_t ladderRungs_ = 0;
     // The leader's part of the roof walk.
     engine::TweenHandle roofWalk_;
     // The ladder fell short: the whole crowd is on it and nobody is left to climb over it.

@@ -13,8 +13,12 @@ class ClimbTest : public ::testing::Test {
 protected:
     explicit ClimbTest(int members = 8) : level(1, members) {}
 
+    // Runs before the crowd is taken to the building.
+    virtual void BeforeClimb() {}
+
     void SetUp() override {
         level.Frames(2);
+        BeforeClimb();
         building = level.scene().FindComponent<ClimbBuildingScript>();
         ASSERT_NE(building, nullptr);
         ASSERT_EQ(building->maxClimbCount, 5);
@@ -130,6 +134,37 @@ TEST_F(FullCrowdClimbTest, ADragDownAfterTheFinishStillWins) {
     level.Seconds(1.5f);
     EXPECT_EQ(LevelScreens::winRequests(), 1);
     EXPECT_EQ(LevelScreens::loseRequests(), 0);
+}
+
+// Ten members of whom three were shot on the way: the label counts the seven alive that are
+// not on the ladder, on every step up and down.
+class ShotCrowdClimbTest : public ClimbTest {
+protected:
+    ShotCrowdClimbTest() : ClimbTest(10) {}
+    void BeforeClimb() override {
+        for (int i = 0; i < 3; ++i) {
+            level.crowd().zombieList.back()->DestroySelf();
+        }
+        level.Frames(1);
+    }
+};
+
+TEST_F(ShotCrowdClimbTest, TheLabelCountsTheLiveMembersOffTheLadder) {
+    ASSERT_EQ(level.player().zombieCount, 10);
+    ASSERT_EQ(level.label().zCount, 7);
+    // Five rungs, then two members over the ladder onto the roof.
+    for (int expected : {6, 5, 4, 3, 2, 2, 2}) {
+        Step();
+        level.Frames(3);
+        EXPECT_EQ(level.label().zCount, expected) << "climberCount " << level.crowd().climberCount;
+    }
+    // Back down: the ladder stays full until the roof members are off the roof, then empties.
+    for (int expected : {2, 2, 3, 4, 5, 6, 7}) {
+        level.crowd().ReduceClimber(*building, nullptr);
+        level.Frames(3);
+        EXPECT_EQ(level.label().zCount, expected) << "climberCount " << level.crowd().climberCount;
+    }
+    EXPECT_EQ(level.crowd().climberCount, -1);
 }
 
 class SmallCrowdClimbTest : public ClimbTest {

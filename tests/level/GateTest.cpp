@@ -52,7 +52,7 @@ TEST(GateTest, Arithmetic) {
 
         EXPECT_EQ(level.player().zombieCount, c.countAfter);
         EXPECT_EQ(level.crowd().zombieList.size() - membersBefore, static_cast<std::size_t>(c.created));
-        EXPECT_EQ(level.label().zCount, c.countAfter);
+        EXPECT_EQ(level.label().zCount, static_cast<int>(level.crowd().LiveMemberCount()));
         EXPECT_EQ(level.lines, (std::vector<std::string>{"Zombie Count: " + std::to_string(c.countAfter)}));
         EXPECT_FALSE(root->activeSelf());
         if (c.pulseMs == 0) {
@@ -166,6 +166,28 @@ TEST(LabelTest, TheCrowdRunningOutLosesOnceAndNotDuringTheClimb) {
         EXPECT_EQ(level.label().zCount, 0);
         EXPECT_EQ(LevelScreens::loseRequests(), 0);
     }
+}
+
+// The label is the player's figure of the crowd: after deaths it shows the members still
+// alive, also after a gate (whose arithmetic still counts the dead) and a pickup.
+TEST(LabelTest, ShowsTheLiveMembersAfterDeathsGatesAndPickups) {
+    LevelHarness level(1, 11);
+    level.Frames(2);
+    for (int i = 0; i < 7; ++i) {
+        level.crowd().zombieList.back()->DestroySelf();
+    }
+    level.Frames(1);
+    EXPECT_EQ(level.label().zCount, 4);
+    GateOnLeader(level, ZoneChangeType::Multi, 2);
+    level.lines.clear();
+    level.Frames(3);
+    // 11 counted times 2: eleven new members join the four alive.
+    EXPECT_EQ(level.lines, (std::vector<std::string>{"Zombie Count: 22"}));
+    EXPECT_EQ(level.label().zCount, 15);
+    level.player().AddNewPeople(level.player().transform().position(), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(level.player().zombieCount, 23);
+    EXPECT_EQ(level.label().zCount, 16);
+    EXPECT_EQ(level.crowd().LiveMemberCount(), 16u);
 }
 
 TEST(LabelTest, HoversOverTheFollowedMember) {
