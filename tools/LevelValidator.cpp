@@ -2,26 +2,35 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/render/Camera.h"
+#include "input/GlobalTouchManager3.h"
 #include "level/ClimbBuildingScript.h"
 #include "level/MainGameController.h"
 #include "level/MainGenerator.h"
 #include "level/MapData.h"
 #include "level/MapScript.h"
+#include "level/MyPlayerControl.h"
+#include "level/NavMeshUpdateOnEnable.h"
 #include "level/ZombiesControl.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
@@ -36,6 +45,17 @@ using json = nlohmann::json;
 constexpr std::size_t kFormationPoints = 100;
 // Coins the win screen pays for a won level.
 constexpr std::int32_t kWinPayout = 60;
+// The widest screen the ground under the view is checked for, pixels: 4:1, wider than any
+// phone held sideways or desktop monitor. A narrower screen at the same zoom sees less.
+constexpr glm::ivec2 kWidestScreen{3840, 960};
+// Screen points checked across the view, per axis, edges included.
+constexpr int kViewSamples = 9;
+// Leader positions are checked on a grid this fine over the ground, world units.
+constexpr float kLeaderStep = 2.0f;
+// The layers that do not count as ground for the pointer ray: the crowd and the lead character
+// stand in the view but move away; "Ignore Raycast" is never hit.
+constexpr std::uint32_t kNotGround = (1u << engine::layers::kIgnoreRaycast) |
+                                     (1u << engine::layers::kPlayer) | (1u << engine::layers::kLeader);
 // The folders whose files are scenes or templates.
 constexpr const char* kObjectFolders[] = {"Scene", "Map", "Prefab", "View"};
 
@@ -315,6 +335,9 @@ public:
             CheckBuilding(*building, where(building->gameObject()));
         }
         CheckFinish(*map, building, mapFile);
+        CheckGroundUnderView(*map, building, mapFile);
+        // The next level's map is built in the same place: this one must not lend it ground.
+        map->SetActive(false);
 
         auto* gates = map->GetComponentInChildren<game::MapScript>(true);
         if (!gates) {
@@ -374,6 +397,134 @@ public:
         }
         Problem(mapFile + ": object " + finishes.front()->gameObject().Path() +
                 ": the finish is not above the roof (" + roof->Path() + ")");
+    }
+
+    // Where the lead character can stand: a grid over the top of every box of the map's walkable
+    // area (the node its NavMeshUpdateOnEnable builds from), and, when `roof`, of the roof.
+    static std::vector<glm::vec3> LeaderPositions(const engine::GameObject& map,
+                                                  const game::ClimbBuildingScript* building, bool roof) {
+        std::vector<const engine::Collider*> tops;
+        if (roof) {
+            if (const engine::GameObject* plane = building ? building->topPlane.Get() : nullptr) {
+                if (const engine::Collider* collider = plane->GetComponent<engine::Collider>()) {
+                    tops.push_back(collider);
+                }
+            }
+        } else if (auto* nav = map.GetComponentInChildren<game::NavMeshUpdateOnEnable>(true)) {
+            if (const engine::GameObject* ground = nav->m_NavMeshData.Get()) {
+                for (const engine::BoxCollider* box :
+                     ground->GetComponentsInChildren<engine::BoxCollider>(true)) {
+                    if (!box->isTrigger) {
+                        tops.push_back(box);
+                    }
+                }
+            }
+        }
+        std::vector<glm::vec3> positions;
+        for (const engine::Collider* top : tops) {
+            engine::Bounds bounds = top->bounds();
+            glm::vec3 low = bounds.min();
+            glm::vec3 size = bounds.size();
+            int nx = static_cast<int>(std::ceil(size.x / kLeaderStep));
+            int nz = static_cast<int>(std::ceil(size.z / kLeaderStep));
+            for (int i = 0; i <= nx; ++i) {
+                for (int k = 0; k <= nz; ++k) {
+                    positions.emplace_back(
+                        low.x + size.x * static_cast<float>(i) / static_cast<float>(std::max(nx, 1)),
+                        bounds.max().y,
+                        low.z + size.z * static_cast<float>(k) / static_cast<float>(std::max(nz, 1)));
+                }
+            }
+        }
+        return positions;
+    }
+
+    static std::string Describe(const glm::vec3& p) {
+        auto one = [](float v) { return std::to_string(static_cast<int>(std::lround(v))); };
+        return "(" + one(p.x) + ", " + one(p.y) + ", " + one(p.z) + ")";
+    }
+
+    // The crowd follows only while the pointer ray from the camera meets something, and each
+    // member runs only to a formation point with "Default" ground under it. Wherever the lead
+    // character stands, the whole view at the widest screen and the largest zoom the game allows
+    // must show ground that rays meet, and every formation point of a leader on the track must
+    // have "Default" ground below it. The first miss of each kind is reported.
+    void CheckGroundUnderView(const engine::GameObject& map, const game::ClimbBuildingScript* building,
+                              const std::string& mapFile) {
+        engine::Scene& scene = const_cast<engine::GameObject&>(map).scene();
+        engine::PhysicsWorld* world = scene.GetSystem<engine::PhysicsWorld>();
+        engine::Camera* camera = engine::Camera::main(scene);
+        auto* player = scene.FindComponent<game::MyPlayerControl>(true);
+        auto* crowd = scene.FindComponent<game::ZombiesControl>(true);
+        engine::Input* input = engine::Service<engine::Input>::TryGet();
+        if (!world || !camera || !player || !crowd || !input) {
+            return;
+        }
+        world->SyncTransforms();
+        const glm::vec3 leaderStart = player->transform().position();
+        engine::Transform& view = camera->transform();
+        const glm::vec3 cameraStart = view.position();
+        const float sizeStart = camera->orthographicSize;
+        const glm::ivec2 screenStart = input->screenSize();
+
+        // The largest view: the camera's own size, the most the rebound keeps and the most a
+        // pinch asks for.
+        float size = camera->orthographicSize;
+        if (auto* hub = scene.FindComponent<game::GlobalTouchManager3>(true)) {
+            size = std::max({size, hub->maxScale, game::GlobalTouchManager3::kPinchTargetMax});
+        }
+        camera->orthographicSize = size;
+        input->SetScreenSize(kWidestScreen);
+
+        bool viewReported = false;
+        for (bool roof : {false, true}) {
+            for (const glm::vec3& leader : LeaderPositions(map, building, roof)) {
+                view.SetPosition(cameraStart + (leader - leaderStart));
+                for (int i = 0; i < kViewSamples && !viewReported; ++i) {
+                    for (int k = 0; k < kViewSamples && !viewReported; ++k) {
+                        glm::vec2 at{static_cast<float>(i) / (kViewSamples - 1),
+                                     static_cast<float>(k) / (kViewSamples - 1)};
+                        engine::Ray ray = camera->ViewportPointToRay(at);
+                        if (!world->Raycast(ray.origin, ray.direction, std::numeric_limits<float>::infinity(),
+                                            ~kNotGround)) {
+                            viewReported = true;
+                            Problem(
+                                mapFile + ": the pointer ray from the camera meets no ground at (" +
+                                std::to_string(static_cast<int>(at.x * 100.0f)) + " %, " +
+                                std::to_string(static_cast<int>(at.y * 100.0f)) + " %) of a " +
+                                std::to_string(kWidestScreen.x) + " x " + std::to_string(kWidestScreen.y) +
+                                " screen at zoom " + std::to_string(static_cast<int>(std::lround(size))) +
+                                " with the lead character at " + Describe(leader) +
+                                "; a finger there would stop the crowd: lay ground (on a layer rays meet, "
+                                "not \"Ignore Raycast\", \"Player\" or \"Leader\") under the whole view");
+                        }
+                    }
+                }
+            }
+        }
+        view.SetPosition(cameraStart);
+        camera->orthographicSize = sizeStart;
+        input->SetScreenSize(screenStart);
+
+        std::vector<std::pair<std::string, glm::vec3>> offsets;
+        for (std::size_t i = 0; i < std::min(crowd->pointList.size(), kFormationPoints); ++i) {
+            if (const engine::GameObject* point = crowd->pointList[i].Get()) {
+                offsets.emplace_back(point->name(), point->transform().position() - leaderStart);
+            }
+        }
+        for (const glm::vec3& leader : LeaderPositions(map, building, false)) {
+            for (const auto& [name, offset] : offsets) {
+                if (!crowd->CreateDestiPoint(leader + offset)) {
+                    Problem(mapFile + ": formation point " + name +
+                            " has no \"Default\" ground under it with the "
+                            "lead character at " +
+                            Describe(leader) +
+                            "; its member would stand still: lay \"Default\" ground under every place a "
+                            "formation point can be");
+                    return;
+                }
+            }
+        }
     }
 
     const LevelValidator::Settings& settings_;

@@ -14,7 +14,11 @@ namespace tools {
 //   - there are spawn points for the starting crowd that upgrade 0 reaches in reasonable play:
 //     `levelsPlayed` won levels whose coins all go to upgrade 0 (the win screen pays 60);
 //   - each level 1..5, and each further level with a map, has a map and map data; its map has
-//     a building with at least one rung and landing spots, and a finish trigger above its roof.
+//     a building with at least one rung and landing spots, and a finish trigger above its roof;
+//   - wherever the lead character stands on a map's walkable area or roof, the pointer ray from
+//     the camera meets ground all over the view (the widest screen, the largest zoom), and every
+//     formation point of a leader on the track has "Default" ground under it: otherwise a finger
+//     there, or the members of those points, stop following.
 //
 // tools/validate_levels.cpp is the program a level designer runs; the tests run it on the
 // shipped assets and on broken copies.

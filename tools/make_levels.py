@@ -188,6 +188,7 @@ LEVELS = {
 GUNMAN_COLOR = [0.75, 0.2, 0.2, 1]
 DOOR_COLOR = [0.55, 0.35, 0.2, 1]
 BUILDING_COLOR = [0.7, 0.66, 0.6, 1]
+BUILDING_DEPTH = 9.0
 
 
 def gunman(index, side, z, map_name):
@@ -223,7 +224,7 @@ def building(front, rungs, map_name):
     """The building at the end: a ladder of rungs up its face, landing spots and the finish on
     the roof, the lead character's places at its foot and on its roof."""
     height = float(rungs)
-    depth = 9.0
+    depth = BUILDING_DEPTH
     rung_points = [{"name": "Rung%d" % k, "position": [0, r(0.15 + k * height / rungs), -0.35]}
                    for k in range(rungs)]
     landings = []
@@ -253,6 +254,26 @@ def building(front, rungs, map_name):
              "components": [{"type": "BoxCollider", "isTrigger": True},
                             {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.3]}]},
         ]}
+
+
+# The backdrop reaches this far beyond the track on each side, behind its start and beyond the
+# building: past the widest view the camera gives (a 4:1 screen at the largest zoom, with the
+# lead character on the highest roof) and past every formation point of a leader anywhere on the
+# track, which validate_levels checks.
+BACKDROP_SIDE = 100.0
+BACKDROP_BEHIND = 60.0
+BACKDROP_AHEAD = 100.0
+
+
+def backdrop(start, end):
+    """Invisible ground on "Default" under the whole view, just below the track's top. The
+    pointer ray from the camera meets it wherever the finger is, also over the grass beside the
+    track (whose strips, like the walls, are on "Ignore Raycast"), and a formation point beside
+    the track samples it, so the members whose points lie beyond a wall run along the wall
+    instead of standing where they were."""
+    z0, z1 = start - BACKDROP_BEHIND, end + BACKDROP_AHEAD
+    return box("Backdrop", (0, -0.52, (z0 + z1) / 2), (TRACK_WIDTH + 2 * BACKDROP_SIDE, 1, z1 - z0), None,
+               renderer=False)
 
 
 def level_map(number, layout):
@@ -296,6 +317,7 @@ def level_map(number, layout):
             {"name": "Gunmen", "children": gunmen},
             {"name": "Doors", "children": doors},
             building(front, layout["rungs"], name),
+            backdrop(start, front + BUILDING_DEPTH),
         ],
     }
     write("Map/%s.json" % name, document)

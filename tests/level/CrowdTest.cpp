@@ -104,14 +104,15 @@ TEST(CrowdFormationTest, GroundSamplingRay) {
         glm::vec3 point;
         bool hits;
     };
-    // The track's top is at y = 0 for x in [-4, 4]; the ray starts 1.2 above and runs 25 down.
-    for (Case c : {Case{{0, 0, 10}, true}, Case{{3.9f, 0, 10}, true}, Case{{6, 0, 10}, false},
-                   Case{{0, 23.7f, 10}, true}, Case{{0, 24.0f, 10}, false}}) {
+    // The track's top is at y = 0 for x in [-4, 4], the backdrop's just below it out to 104 on
+    // either side; the ray starts 1.2 above and runs 25 down.
+    for (Case c : {Case{{0, 0, 10}, true}, Case{{3.9f, 0, 10}, true}, Case{{6, 0, 10}, true},
+                   Case{{150, 0, 10}, false}, Case{{0, 23.7f, 10}, true}, Case{{0, 24.0f, 10}, false}}) {
         SCOPED_TRACE(c.point.x + c.point.y);
         std::optional<glm::vec3> sample = crowd.CreateDestiPoint(c.point);
         EXPECT_EQ(sample.has_value(), c.hits);
         if (sample) {
-            EXPECT_NEAR(sample->y, 0.0f, 1e-3f);
+            EXPECT_NEAR(sample->y, 0.0f, 0.03f);
         }
     }
 }
@@ -126,6 +127,32 @@ TEST(CrowdFollowTest, CrowdRunsBehindTheLeader) {
     for (const glm::vec3& p : MemberPositions(level.crowd())) {
         EXPECT_LT(p.z, leader.z);
         EXPECT_GT(p.z, leader.z - 8.0f);
+    }
+}
+
+// The pointer ray from the camera must find ground wherever the finger rests, over the track
+// or over the grass beside it: the crowd keeps up with a leader that runs along a wall.
+TEST(CrowdFollowTest, TheCrowdFollowsWhereverTheFingerRests) {
+    for (int levelNumber = 1; levelNumber <= 5; ++levelNumber) {
+        for (float across : {0.02f, 0.5f, 0.98f}) {
+            SCOPED_TRACE("level " + std::to_string(levelNumber) + ", finger at " +
+                         std::to_string(static_cast<int>(across * 100.0f)) + " % of the width");
+            LevelHarness level(levelNumber, 10);
+            level.Frames(2);
+            glm::vec2 screen = level.input().screenSize();
+            level.Drag({screen.x * 0.5f, 300.0f}, {screen.x * (across - 0.5f), 150.0f}, 0.1f);
+            level.Seconds(3.0f);
+            ZombiesControl& crowd = level.crowd();
+            float farthest = 0.0f;
+            for (std::size_t i = 0; i < crowd.zombieList.size(); ++i) {
+                glm::vec3 member = crowd.zombieList[i]->transform().position();
+                glm::vec3 point = crowd.FormationPoint(i)->transform().position();
+                farthest = std::max(
+                    farthest, glm::distance(glm::vec2(member.x, member.z), glm::vec2(point.x, point.z)));
+            }
+            EXPECT_GT(level.player().transform().position().z, 5.0f);
+            EXPECT_LT(farthest, 3.0f);
+        }
     }
 }
 

@@ -118,6 +118,17 @@ TEST(LevelValidatorTest, EachBrokenRuleIsNamedWithItsFile) {
              });
          },
          "Map/Map_4.json: object MainContainer/Map_4/Building/Finish: the finish is not above the roof"},
+        {"ground that ends inside the widest view",
+         [](const AssetsCopy& a) {
+             a.Edit("Map/Map_3.json", [](json& d) { Named(d["children"], "Backdrop")["scale"][0] = 30; });
+         },
+         "Map/Map_3.json: the pointer ray from the camera meets no ground at (0 %, 0 %) of a 3840 x 960 "
+         "screen at zoom 15 with the lead character at (-4, 0, -12)"},
+        {"formation points beside the track without ground under them",
+         [](const AssetsCopy& a) {
+             a.Edit("Map/Map_2.json", [](json& d) { Named(d["children"], "Backdrop")["layer"] = "Climber"; });
+         },
+         "Map/Map_2.json: formation point P"},
         {"an empty reference a component needs",
          [](const AssetsCopy& a) {
              a.Edit("Map/Map_5.json", [](json& d) {
