@@ -1,7 +1,7 @@
 #include "app/GameComponents.h"
 
-#include "effects/EffectsComponents.h"
 #include "analytics/AnalyticsComponents.h"
+#include "effects/EffectsComponents.h"
 #include "engine/EngineComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/data/ComponentRegistry.h"

@@ -46,8 +46,8 @@ engine::GameObject* VfxHelper::HomeScreen() {
 void VfxHelper::PlayCoinEffect(engine::RectTransform& target) {
     // The trace gives the label's centre in screen pixels.
     glm::vec4 rect = target.ScreenRect();
-    engine::TraceEvent("vfx", {{"effect", "CoinEffect"},
-                               {"pos", {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f}}});
+    engine::TraceEvent(
+        "vfx", {{"effect", "CoinEffect"}, {"pos", {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f}}});
     if (vfxHelper) {
         vfxHelper->CoinEffectAt(target);
     }
@@ -69,7 +69,8 @@ void VfxHelper::CoinEffectAt(engine::RectTransform& target) {
     scene().Destroy(clone, 1.0);
 }
 
-void VfxHelper::BurstAt(const engine::Ref<engine::GameObject>& original, const glm::vec3& pos, double lifetime) {
+void VfxHelper::BurstAt(const engine::Ref<engine::GameObject>& original, const glm::vec3& pos,
+                        double lifetime) {
     const engine::GameObject* source = original.Get();
     if (!source) {
         return;

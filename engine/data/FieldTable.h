@@ -161,7 +161,8 @@ public:
             for (std::size_t i = 0; i < paths.size(); ++i) {
                 ctx.ResolveLater(paths[i], [member, owner, i](GameObject* object, FieldContext& at) {
                     if (C* target = static_cast<C*>(owner.Get())) {
-                        (target->*member)[i] = Pick<T>(object, at, std::string("/").append(std::to_string(i)));
+                        (target->*member)[i] =
+                            Pick<T>(object, at, std::string("/").append(std::to_string(i)));
                     }
                 });
             }

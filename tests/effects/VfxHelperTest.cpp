@@ -108,10 +108,16 @@ TEST_P(VfxHelperLifetimes, EachCloneLivesItsOwnLifetime) {
 INSTANTIATE_TEST_SUITE_P(
     Effects, VfxHelperLifetimes,
     ::testing::Values(
-        LifetimeCase{"ZombieBlood", [](engine::Scene&) { VfxHelper::PlayZombieBlood({1, 0.5f, 2}); }, "Blood",
-                     "Effects", 2.0},
-        LifetimeCase{"DoorExplode", [](engine::Scene&) { VfxHelper::PlayDoorExplode({0, 0.5f, 9}); }, "Explosion",
-                     "Effects", 4.0},
+        LifetimeCase{"ZombieBlood",
+                     [](engine::Scene&) {
+                         VfxHelper::PlayZombieBlood({1, 0.5f, 2});
+                     },
+                     "Blood", "Effects", 2.0},
+        LifetimeCase{"DoorExplode",
+                     [](engine::Scene&) {
+                         VfxHelper::PlayDoorExplode({0, 0.5f, 9});
+                     },
+                     "Explosion", "Effects", 4.0},
         LifetimeCase{"StarEffect", [](engine::Scene&) { VfxHelper::PlayStarEffect(); }, "Star", "", 6.0},
         LifetimeCase{"CoinEffect",
                      [](engine::Scene& scene) {
@@ -193,7 +199,8 @@ TEST_F(VfxHelperTest, TheHomeScreenIsLookedUpOnceAndKeptAcrossCalls) {
 TEST_F(VfxHelperTest, DestroyingTheDispatcherForgetsItAndTearsThePoolsDown) {
     ASSERT_EQ(VfxHelper::GetInstance(), Find("Effects").GetComponent<VfxHelper>());
     ObjectPools& pools = ObjectPools::GetInstance();
-    engine::GameObject& pooled = pools.SwpanObject(Find("Effects/Blood"), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    engine::GameObject& pooled =
+        pools.SwpanObject(Find("Effects/Blood"), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     engine::Ref<engine::GameObject> returned = &pooled;
     pools.DestoryObject(&pooled);
     scene.Destroy(Find("Effects"));

@@ -257,8 +257,8 @@ bool Has(const std::string& line, const std::string& part) {
 TEST_F(ScreenshotTest, PayoutCoinsFlyToTheLabelWithAPulseEachBeforeTheReload) {
     std::ofstream(work / "payout.txt") << PayoutScript(true, "until scene 5\n");
     GameRun run = RunGame(work, "--headless --data-dir '" + (work / "data").string() + "' --script '" +
-                                    (work / "payout.txt").string() + "' --trace '" + (work / "trace.jsonl").string() +
-                                    "'");
+                                    (work / "payout.txt").string() + "' --trace '" +
+                                    (work / "trace.jsonl").string() + "'");
     ASSERT_EQ(run.status, 0) << run.errors;
     // The coins of the flight: the burst of the scene's coin flight template.
     std::string scene = ReadFile(fs::path(SHAMBLE_SOURCE_DIR) / "assets" / "Scene" / "MyGame.json");

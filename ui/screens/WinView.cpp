@@ -14,8 +14,8 @@
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "progress/Constants.h"
-#include "ui/screens/ScreenWidgets.h"
 #include "progress/GameData.h"
+#include "ui/screens/ScreenWidgets.h"
 
 namespace game {
 namespace {
