@@ -16,6 +16,7 @@
 #include "engine/data/LoadError.h"
 #include "engine/log/Log.h"
 #include "engine/trace/Trace.h"
+#include "tests/ScratchFolder.h"
 
 namespace game::test {
 namespace {
@@ -48,7 +49,6 @@ protected:
     ~PublishSDKManagerTest() override {
         services.reset();
         PublishSDKManager::ClearPending();
-        fs::remove_all(dir);
     }
 
     void Start(const AnalyticsSettings& settings = {}) {
@@ -65,9 +65,8 @@ protected:
         return text.str();
     }
 
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("shamble-analytics-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ScratchFolder scratch{"shamble-analytics"};
+    fs::path dir = scratch.path();
     engine::Trace trace;
     engine::Log log;
     engine::Service<engine::Trace>::Scoped traceScope{trace};

@@ -15,6 +15,7 @@
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/trace/Trace.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -71,7 +72,6 @@ protected:
         });
         trace.SetTime(&scene.time());
     }
-    ~AudioSourceTest() override { fs::remove_all(root); }
 
     void Seconds(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
@@ -79,9 +79,8 @@ protected:
         }
     }
 
-    fs::path root =
-        fs::temp_directory_path() /
-        ("shamble-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ScratchFolder scratch{"shamble-audio"};
+    fs::path root = scratch.path();
     engine::Resources resources{root};
     engine::SilentAudioDevice device;
     engine::Trace trace;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 // SDL's "disk" driver mixes into a file instead of a sound card, so the mixer's real output can
 // be read back without one.
 TEST(SdlAudioTest, AClipPlaysIntoTheMixedOutputAndStopsOnRequest) {
-    fs::path out = fs::temp_directory_path() / "shamble-sdl-audio.raw";
-    fs::remove(out);
+    ScratchFolder scratch{"shamble-sdl-audio"};
+    fs::path out = scratch.path() / "mix.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     std::string error;
@@ -43,7 +44,6 @@ TEST(SdlAudioTest, AClipPlaysIntoTheMixedOutputAndStopsOnRequest) {
     ::unsetenv("SDL_DISKAUDIOFILE");
     std::ifstream in(out, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    fs::remove(out);
     ASSERT_FALSE(bytes.empty());
     bool sound = false;
     for (char b : bytes) {

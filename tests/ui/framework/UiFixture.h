@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/trace/Trace.h"
 #include "engine/ui/UiComponents.h"
+#include "tests/ScratchFolder.h"
 #include "ui/framework/AnimateView.h"
 #include "ui/framework/BaseContext.h"
 #include "ui/framework/ContextManager.h"
@@ -87,7 +88,6 @@ protected:
         RecorderView::calls = nullptr;
         Singleton<ContextManager>::Destroy();
         Singleton<UIManager>::Destroy();
-        std::filesystem::remove_all(root);
     }
 
     // Writes View/NAME.json: a recorder screen with an animator and one child.
@@ -119,9 +119,8 @@ protected:
         scene.RunFrame(1.0f / 60.0f);
     }
 
-    std::filesystem::path root =
-        std::filesystem::temp_directory_path() /
-        ("shamble-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ScratchFolder scratch{"shamble-ui"};
+    std::filesystem::path root = scratch.path();
     engine::Resources resources{root};
     engine::ComponentRegistry registry;
     engine::SceneLoader loader{registry};
