@@ -1,16 +1,30 @@
 #!/bin/sh
-# Builds and runs every test twice: in the release build, then in the debug build with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then a short run of each fuzz target.
+# Checks the formatting, then builds and runs every test: in the release build (the suite twice
+# at once), then in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer; then
+# a short run of each fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 
+# Formatting: every C++ file of the project as .clang-format lays it out.
+echo "== format =="
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 for preset in release debug; do
     echo "== $preset =="
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
-    ctest --preset "$preset" -j "$jobs"
+    if [ "$preset" = release ]; then
+        # Two runs of the suite at once: no test may share a file or folder with another run.
+        mkdir -p build/Testing
+        ctest --preset "$preset" -j "$jobs" >build/Testing/side-by-side.out 2>&1 &
+        other=$!
+        ctest --preset "$preset" -j "$jobs" || { wait "$other" || true; exit 1; }
+        wait "$other" || { cat build/Testing/side-by-side.out; exit 1; }
+    else
+        ctest --preset "$preset" -j "$jobs"
+    fi
 done
 
 # A few seconds of each fuzz target, built with clang in build-fuzz/.
