@@ -5,7 +5,14 @@
 
 namespace engine {
 
-Component::~Component() = default;
+Component::~Component() {
+#ifndef NDEBUG
+    // The handle that reaches for it later names the type; its object is still whole here.
+    if (gameObject_ != nullptr) {
+        RememberName("a component of '" + gameObject_->name() + "'");
+    }
+#endif
+}
 
 Transform& Component::transform() const {
     return gameObject_->transform();

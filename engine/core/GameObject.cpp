@@ -8,6 +8,10 @@ GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
+#ifndef NDEBUG
+    // Only the name: the parent may already be gone when a whole subtree is freed.
+    RememberName("'" + name_ + "'");
+#endif
     // Components go first and in reverse order, so that a later component never outlives one
     // it was added after.
     while (!components_.empty()) {

@@ -1,6 +1,11 @@
 #include "engine/core/Object.h"
 
+#include <array>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -20,6 +25,29 @@ struct ObjectTable {
 ObjectTable& Table() {
     static ObjectTable table;
     return table;
+}
+
+// The names of the objects that went last, newest overwriting oldest.
+struct Remembered {
+    ObjectId id;
+    std::string name;
+};
+struct RememberedNames {
+    std::array<Remembered, 1024> ring;
+    std::size_t next = 0;
+};
+
+RememberedNames& Names() {
+    // Never freed: objects may still go while the program's statics are torn down.
+    static RememberedNames* names = new RememberedNames;
+    return *names;
+}
+
+std::string Demangled(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    return status == 0 && name ? name.get() : type.name();
 }
 
 } // namespace
@@ -61,6 +89,32 @@ Object* Object::Lookup(ObjectId id) {
 
 std::size_t Object::LiveCount() {
     return Table().live;
+}
+
+void Object::RememberName([[maybe_unused]] const std::string& name) const {
+#ifndef NDEBUG
+    RememberedNames& names = Names();
+    names.ring[names.next] = {id_, name};
+    names.next = (names.next + 1) % names.ring.size();
+#endif
+}
+
+void Object::EmptyHandle(ObjectId id, const std::type_info& type) {
+    std::string what = "Ref<" + Demangled(type) + ">";
+    if (id.IsNull()) {
+        what += " dereferenced but never set";
+    } else {
+        what += " dereferenced after its object was destroyed";
+        for (const Remembered& remembered : Names().ring) {
+            if (remembered.id == id) {
+                what += ": " + remembered.name;
+                break;
+            }
+        }
+    }
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace engine

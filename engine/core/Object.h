@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -32,6 +34,17 @@ public:
     static Object* Lookup(ObjectId id);
     // How many objects are alive in the process (the soak test watches this).
     static std::size_t LiveCount();
+
+    // Ends the program with a message that names the handle's type and, where the table still
+    // knows it, the object that was destroyed: a Ref dereferenced while empty is a programmer
+    // error (Ref::operator-> and operator* call this in debug builds).
+    [[noreturn]] static void EmptyHandle(ObjectId id, const std::type_info& type);
+
+protected:
+    // Keeps the name of an object that is going away, for EmptyHandle to cite (the last 1024
+    // of them). The derived classes' destructors call it in debug builds, while they still know
+    // the name.
+    void RememberName(const std::string& name) const;
 
 private:
     ObjectId id_;

@@ -23,9 +23,9 @@ public:
 
     // The object, or nullptr when it has been destroyed or the handle was never set.
     T* Get() const { return static_cast<T*>(Object::Lookup(id_)); }
-    T* operator->() const { return Get(); }
-    // The object; the handle must not be destroyed.
-    T& operator*() const { return *Get(); }
+    // The object; the handle must not be empty (debug builds stop with the object's name).
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     // True when the handle is null or its object no longer exists.
@@ -36,6 +36,16 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
 
 private:
+    T* Checked() const {
+        T* object = Get();
+#ifndef NDEBUG
+        if (object == nullptr) {
+            Object::EmptyHandle(id_, typeid(T));
+        }
+#endif
+        return object;
+    }
+
     ObjectId id_;
 };
 

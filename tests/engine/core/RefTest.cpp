@@ -79,4 +79,28 @@ TEST(RefTest, ADerivedHandleConvertsToABaseHandle) {
     EXPECT_FALSE(Ref<GameObject>(&object).IsDestroyed());
 }
 
+// An empty handle that is dereferenced stops a debug build with a message naming the handle's
+// type and the object that went, instead of reading through a null pointer.
+TEST(RefDeathTest, DereferencingAnEmptyHandleNamesWhatWasThere) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is on in debug builds";
+#else
+    Scene scene;
+    GameObject& doomed = scene.CreateObject("Doomed");
+    GameObject& holder = scene.CreateObject("Holder");
+    Ref<GameObject> objectRef = &doomed;
+    Ref<Marker> markerRef = holder.AddComponent<Marker>();
+    scene.Destroy(doomed);
+    scene.Destroy(*markerRef);
+    scene.RunFrame(0.02f);
+    Ref<GameObject> unset;
+
+    EXPECT_DEATH((void)objectRef->name(),
+                 "Ref<engine::GameObject> dereferenced after its object was destroyed: 'Doomed'");
+    EXPECT_DEATH((void)(*markerRef).enabled(), "Marker> dereferenced after its object was destroyed: "
+                                               "a component of 'Holder'");
+    EXPECT_DEATH((void)unset->name(), "Ref<engine::GameObject> dereferenced but never set");
+#endif
+}
+
 } // namespace
