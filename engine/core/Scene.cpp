@@ -30,6 +30,7 @@ Scene::~Scene() {
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
     GameObject& created = *object;
+    Transform::CheckStill(parent ? parent->walkers_ : rootWalkers_, "CreateObject", created, parent);
     objects_.push_back(std::move(object));
     created.transform_.parent_ = parent;
     if (parent) {

@@ -64,7 +64,8 @@ public:
     // with '/' is a path from a root ("Canvas/HomeView"). Inactive objects are skipped unless
     // includeInactive.
     GameObject* Find(std::string_view nameOrPath, bool includeInactive = false) const;
-    const std::vector<Transform*>& roots() const { return roots_; }
+    // The root objects in order, held still while the range lives (see ChildList).
+    ChildList roots() const { return ChildList(roots_, rootWalkers_); }
     // The first component of type T on an active object, depth first in root and child order.
     template <class T> T* FindComponent(bool includeInactive = false) const {
         for (const Transform* root : roots_) {
@@ -140,6 +141,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
+    // How many ChildList ranges of roots_ are alive.
+    mutable int rootWalkers_ = 0;
     std::vector<Component*> components_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

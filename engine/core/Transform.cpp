@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -141,6 +144,24 @@ std::vector<Transform*>& Transform::Siblings() const {
     return parent_ ? parent_->children_ : owner_->scene().roots_;
 }
 
+int& Transform::SiblingWalkers() const {
+    return parent_ ? parent_->walkers_ : owner_->scene().rootWalkers_;
+}
+
+void Transform::CheckStill([[maybe_unused]] int walkers, [[maybe_unused]] const char* change,
+                           [[maybe_unused]] const GameObject& moved, [[maybe_unused]] const Transform* list) {
+#ifndef NDEBUG
+    if (walkers > 0) {
+        std::string of =
+            list ? "the children of '" + list->gameObject().Path() + "'" : std::string("the roots");
+        std::fprintf(stderr, "%s of '%s' changes %s while they are walked: walk a copy to change the tree\n",
+                     change, moved.Path().c_str(), of.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+#endif
+}
+
 std::size_t Transform::GetSiblingIndex() const {
     const std::vector<Transform*>& siblings = Siblings();
     auto it = std::find(siblings.begin(), siblings.end(), this);
@@ -149,6 +170,7 @@ std::size_t Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(std::size_t index) {
+    CheckStill(SiblingWalkers(), "SetSiblingIndex", *owner_, parent_);
     std::vector<Transform*>& siblings = Siblings();
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     index = std::min(index, siblings.size());
@@ -192,6 +214,9 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         SetSiblingIndex(Siblings().size());
         return;
     }
+    CheckStill(SiblingWalkers(), "SetParent", *owner_, parent_);
+    CheckStill(newParent ? newParent->walkers_ : owner_->scene().rootWalkers_, "SetParent", *owner_,
+               newParent);
     glm::vec3 worldPosition = position();
     glm::quat worldRotation = rotation();
     glm::vec3 worldScale = lossyScale();

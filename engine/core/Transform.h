@@ -9,6 +9,38 @@
 namespace engine {
 
 class GameObject;
+class Transform;
+
+// A transform's children, or the scene's roots, as a range that holds the list still while it
+// lives: for as long as one exists, SetParent, SetSiblingIndex and creating an object in that
+// list stop a debug build with the names involved, where they would otherwise pull the list
+// from under the walk. A walk that changes the tree copies the list into a std::vector first
+// (the conversion below), as the scene's own walks do.
+class ChildList {
+public:
+    using const_iterator = std::vector<Transform*>::const_iterator;
+
+    ChildList(const std::vector<Transform*>& list, int& walkers) : list_(&list), walkers_(&walkers) {
+        ++*walkers_;
+    }
+    ChildList(const ChildList& other) : list_(other.list_), walkers_(other.walkers_) { ++*walkers_; }
+    ChildList& operator=(const ChildList&) = delete;
+    ~ChildList() { --*walkers_; }
+
+    const_iterator begin() const { return list_->begin(); }
+    const_iterator end() const { return list_->end(); }
+    std::size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    Transform* operator[](std::size_t index) const { return (*list_)[index]; }
+    Transform* front() const { return list_->front(); }
+    Transform* back() const { return list_->back(); }
+    // A copy to walk while changing the tree.
+    operator std::vector<Transform*>() const { return *list_; }
+
+private:
+    const std::vector<Transform*>* list_;
+    int* walkers_;
+};
 
 // The placement of a game object: local position, rotation and scale relative to its parent,
 // the parent itself and the ordered list of children. World placement is computed on demand.
@@ -57,7 +89,8 @@ public:
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
-    const std::vector<Transform*>& children() const { return children_; }
+    // The children in order, held still while the range lives (see ChildList).
+    ChildList children() const { return ChildList(children_, walkers_); }
     std::size_t childCount() const { return children_.size(); }
     Transform* GetChild(std::size_t index) const;
     // The position of this transform among its parent's children (or the scene's roots).
@@ -77,10 +110,17 @@ private:
     friend class GameObject;
 
     std::vector<Transform*>& Siblings() const;
+    // The walk counter of the list this transform is in (its parent's children or the roots).
+    int& SiblingWalkers() const;
+    // Stops a debug build when `change` of `moved` would alter a list (the children of `list`,
+    // or the roots when null) that `walkers` ranges are walking.
+    static void CheckStill(int walkers, const char* change, const GameObject& moved, const Transform* list);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // How many ChildList ranges of children_ are alive.
+    mutable int walkers_ = 0;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

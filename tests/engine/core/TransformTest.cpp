@@ -1,6 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,72 @@ TEST_F(TransformTest, SiblingOrder) {
     second.transform().SetSiblingIndex(0);
     EXPECT_EQ(scene.roots().front(), &second.transform());
     EXPECT_EQ(root.transform().GetSiblingIndex(), 1u);
+}
+
+// A walk over a child list (or the roots) holds that list still: a change to it under the walk
+// stops a debug build with the names involved, where it would pull the list from under the walk.
+// A walk over a copy, or a change to another list, goes through.
+TEST_F(TransformTest, ChangingAListWhileItIsWalkedIsRefused) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is on in debug builds";
+#else
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"moved out",
+         [&] {
+             for (Transform* child : root.transform().children()) {
+                 child->SetParent(nullptr);
+             }
+         },
+         "SetParent of 'Root/Middle' changes the children of 'Root' while they are walked"},
+        {"moved in",
+         [&] {
+             for ([[maybe_unused]] Transform* child : root.transform().children()) {
+                 leaf.transform().SetParent(&root.transform());
+             }
+         },
+         "SetParent of 'Root/Middle/Leaf' changes the children of 'Root' while they are walked"},
+        {"reordered",
+         [&] {
+             for ([[maybe_unused]] Transform* child : middle.transform().children()) {
+                 leaf.transform().SetSiblingIndex(0);
+             }
+         },
+         "SetSiblingIndex of 'Root/Middle/Leaf' changes the children of 'Root/Middle'"},
+        {"created",
+         [&] {
+             for ([[maybe_unused]] Transform* child : root.transform().children()) {
+                 scene.CreateObject("Late", &root.transform());
+             }
+         },
+         "CreateObject of 'Late' changes the children of 'Root' while they are walked"},
+        {"roots",
+         [&] {
+             for ([[maybe_unused]] Transform* top : scene.roots()) {
+                 leaf.transform().SetParent(nullptr);
+             }
+         },
+         "SetParent of 'Root/Middle/Leaf' changes the roots while they are walked"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_DEATH(row.change(), row.message);
+    }
+
+    // A copy may be walked while the tree changes; another list may change under a walk.
+    for (Transform* child : std::vector<Transform*>(root.transform().children())) {
+        child->SetParent(nullptr);
+    }
+    for ([[maybe_unused]] Transform* child : middle.transform().children()) {
+        scene.CreateObject("Elsewhere", &root.transform());
+    }
+    EXPECT_EQ(scene.roots().size(), 2u);
+    EXPECT_EQ(root.transform().childCount(), 1u);
+#endif
 }
 
 TEST(TransformEulerTest, AxesAndOrderOfEulerAngles) {
