@@ -15,9 +15,9 @@ ObjectPools& ObjectPools::GetInstance() {
     return *singleton;
 }
 
-std::int32_t ObjectPools::KeyOf(const engine::GameObject& original) {
-    // The slot index identifies the template while it lives; it fits 31 bits.
-    return static_cast<std::int32_t>(original.Id().index & 0x7FFFFFFF);
+std::uint64_t ObjectPools::KeyOf(const engine::GameObject& original) {
+    // The slot alone is handed to the next object once the template is gone.
+    return (std::uint64_t{original.Id().generation} << 32) | original.Id().index;
 }
 
 namespace {
@@ -68,7 +68,7 @@ void ObjectPools::DestoryObject(engine::GameObject* gameObejct) {
 
 engine::GameObject& ObjectPools::SwpanObject2(const engine::GameObject& original, const glm::vec3& position,
                                               const glm::quat& rotation) {
-    std::int32_t key = KeyOf(original);
+    std::uint64_t key = KeyOf(original);
     if (auto it = pools2.find(key); it != pools2.end()) {
         if (engine::GameObject* pooled = TakeFirst(it->second)) {
             pooled->SetActive(true);
@@ -86,7 +86,7 @@ void ObjectPools::DestoryObject2(engine::GameObject* gameObejct) {
     }
     gameObejct->SetActive(false);
     const std::string& name = gameObejct->name();
-    std::int32_t key = 0;
+    std::uint64_t key = 0;
     auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), key);
     if (error != std::errc{} || end != name.data() + name.size() || name.empty()) {
         engine::LogLine("ObjectPools: \"" + name +

@@ -17,14 +17,15 @@ namespace game {
 // Deactivated scene objects kept for reuse, so that short-lived objects (effects, coins) are
 // handed out again instead of being cloned and destroyed. Two schemes side by side: one free
 // list shared by every template (pools1), and one list per template (pools2), keyed by the
-// template's instance id, which each clone carries as its name. A process-wide object made on
-// the first GetInstance; the effect dispatcher tears it down with the scene (DestoryAllReal).
+// template's full instance id (slot and generation, so a template made in a reused slot never
+// gets the clones of one destroyed before it), which each clone carries as its name. A process-wide object
+// made on the first GetInstance; the effect dispatcher tears it down with the scene (DestoryAllReal).
 class ObjectPools {
 public:
     // The free list: every entry deactivated and waiting.
     std::vector<engine::Ref<engine::GameObject>> pools1;
     // One list per template instance id.
-    std::map<std::int32_t, std::vector<engine::Ref<engine::GameObject>>> pools2;
+    std::map<std::uint64_t, std::vector<engine::Ref<engine::GameObject>>> pools2;
 
     static ObjectPools& GetInstance();
 
@@ -48,8 +49,9 @@ public:
     // Destroys the free list's objects and forgets both schemes and the instance.
     void DestoryAllReal();
 
-    // The key a template's clones carry: its instance id.
-    static std::int32_t KeyOf(const engine::GameObject& original);
+    // The key a template's clones carry: its instance id, the slot's generation in the high
+    // 32 bits and the slot in the low ones.
+    static std::uint64_t KeyOf(const engine::GameObject& original);
 
 private:
     static inline std::unique_ptr<ObjectPools> singleton;

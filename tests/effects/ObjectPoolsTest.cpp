@@ -68,6 +68,24 @@ TEST_F(ObjectPoolsTest, KeyedPoolsKeepOneListPerTemplate) {
     EXPECT_NE(&pools.SwpanObject2(*coin, {}, still), &c);
 }
 
+// A template destroyed and a new one made in its slot: the new template's clones are its own.
+TEST_F(ObjectPoolsTest, ATemplateInAReusedSlotGetsNoneOfTheOldClones) {
+    ObjectPools& pools = ObjectPools::GetInstance();
+    engine::GameObject& oldClone = pools.SwpanObject2(*coin, {}, still);
+    pools.DestoryObject2(&oldClone);
+    engine::ObjectId oldId = coin->Id();
+    scene.Destroy(*coin);
+    scene.RunFrame(0.02f);
+
+    engine::GameObject& gold = scene.CreateObject("GoldCoin");
+    gold.SetActive(false);
+    ASSERT_EQ(gold.Id().index, oldId.index);
+    engine::GameObject& goldClone = pools.SwpanObject2(gold, {}, still);
+    EXPECT_NE(&goldClone, &oldClone);
+    EXPECT_EQ(goldClone.name(), std::to_string(ObjectPools::KeyOf(gold)));
+    EXPECT_NE(goldClone.name(), oldClone.name());
+}
+
 TEST_F(ObjectPoolsTest, ReturningAStrangerToAKeyedPoolDestroysIt) {
     engine::GameObject& stranger = scene.CreateObject("not a key");
     engine::Ref<engine::GameObject> ref = &stranger;
