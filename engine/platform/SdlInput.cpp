@@ -8,6 +8,27 @@
 #include "engine/input/Keyboard.h"
 
 namespace engine {
+namespace {
+// The game's mouse button numbers: 0 left, 1 right, 2 middle; -1 for the others.
+int ButtonIndex(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+SdlInput::TouchChange ToChange(Uint32 type) {
+    return type == SDL_FINGERDOWN     ? SdlInput::TouchChange::Down
+           : type == SDL_FINGERMOTION ? SdlInput::TouchChange::Move
+                                      : SdlInput::TouchChange::Up;
+}
+} // namespace
 
 glm::vec2 SdlInput::ToPixels(float x, float y) const {
     glm::vec2 scale = glm::vec2(drawableSize_) / glm::vec2(glm::max(windowSize_, glm::ivec2(1)));
@@ -29,14 +50,7 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
     windowSize_ = windowSize;
     drawableSize_ = drawableSize;
     bool open = true;
-
-    // A press that came during a virtual pinch goes down now that the pinch has lifted.
-    if (pendingPress_) {
-        input_.FingerDown(kMouseFinger, *pendingPress_);
-        input_.SetMouseButton(0, true);
-        mouseHeld_ = true;
-        pendingPress_.reset();
-    }
+    ReleasePendingPress();
 
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -46,141 +60,43 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input_.CancelAll();
-                for (int button = 0; button < 3; ++button) {
-                    input_.SetMouseButton(button, false);
-                }
-                mouseHeld_ = false;
-                pinch_.reset();
-                pendingPress_.reset();
-                touchFingers_.clear();
-                if (keyboard_) {
-                    keyboard_->ReleaseAll();
-                }
+                LoseFocus();
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 open = false;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (event.button.which == SDL_TOUCH_MOUSEID) {
-                break;
-            }
-            bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            pointer_ = ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (event.button.button == SDL_BUTTON_RIGHT) {
-                input_.SetMouseButton(1, down);
-            } else if (event.button.button == SDL_BUTTON_MIDDLE) {
-                input_.SetMouseButton(2, down);
-            } else if (event.button.button == SDL_BUTTON_LEFT) {
-                if (down && pinch_ && pinch_->ownsFirst) {
-                    // The virtual first finger must lift before the real press begins, or the
-                    // press would never show as a finger going down.
-                    EndWheelPinch();
-                    pendingPress_ = pointer_;
-                } else if (down) {
-                    input_.FingerDown(kMouseFinger, pointer_);
-                    input_.SetMouseButton(0, true);
-                    mouseHeld_ = true;
-                } else if (pendingPress_) {
-                    // Pressed and released before the press could show: a tap in the next frame.
-                    input_.FingerDown(kMouseFinger, *pendingPress_);
-                    input_.FingerUp(kMouseFinger);
-                    pendingPress_.reset();
-                } else if (mouseHeld_) {
-                    if (pinch_) {
-                        EndWheelPinch();
-                    }
-                    input_.FingerUp(kMouseFinger);
-                    input_.SetMouseButton(0, false);
-                    mouseHeld_ = false;
-                }
+        case SDL_MOUSEBUTTONUP:
+            // SDL's mouse copies of touches are dropped: the touches come as fingers.
+            if (event.button.which != SDL_TOUCH_MOUSEID) {
+                MouseButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                            ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
-        }
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID) {
-                break;
-            }
-            pointer_ = ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-            input_.MovePointer(pointer_);
-            if (mouseHeld_) {
-                input_.FingerMove(kMouseFinger, pointer_);
-                // The virtual second finger keeps its distance, so steering does not zoom.
-                if (pinch_) {
-                    input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
-                }
-            } else if (pendingPress_) {
-                pendingPress_ = pointer_;
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                MouseMotion(ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             }
             break;
-        case SDL_MOUSEWHEEL: {
-            if (event.wheel.which == SDL_TOUCH_MOUSEID) {
-                break;
-            }
-            float notches = event.wheel.preciseY;
-            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                notches = -notches;
-            }
-            if (notches == 0.0f || pendingPress_) {
-                break;
-            }
-            if (!pinch_) {
-                WheelPinch start;
-                start.ownsFirst = !mouseHeld_;
-                start.centre = pointer_;
-                pinch_ = start;
-                if (start.ownsFirst) {
-                    input_.FingerDown(kMouseFinger, pointer_ - glm::vec2(start.distance * 0.5f, 0.0f));
-                    input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance * 0.5f, 0.0f));
-                } else {
-                    input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance, 0.0f));
-                }
-                // The fingers' first frame only stores them; the spread starts with the next turn.
-                pinch_->lastTurn = now;
-                break;
-            }
-            pinch_->lastTurn = now;
-            pinch_->distance = std::max(kWheelPinchMin, pinch_->distance + notches * kWheelPinchStep);
-            if (pinch_->ownsFirst) {
-                input_.FingerMove(kMouseFinger, pinch_->centre - glm::vec2(pinch_->distance * 0.5f, 0.0f));
-                input_.FingerMove(kWheelFinger, pinch_->centre + glm::vec2(pinch_->distance * 0.5f, 0.0f));
-            } else {
-                input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                float notches = event.wheel.preciseY;
+                MouseWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches, now);
             }
             break;
-        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (keyboard_) {
-                if (std::optional<Key> key = Keyboard::KeyFromName(SDL_GetKeyName(event.key.keysym.sym))) {
-                    keyboard_->SetKey(*key, event.type == SDL_KEYDOWN);
-                }
-            }
+            KeyChange(SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) {
-                break;
-            }
-            glm::vec2 position = ToPixels(event.tfinger.x * static_cast<float>(windowSize_.x),
-                                          event.tfinger.y * static_cast<float>(windowSize_.y));
-            auto found = touchFingers_.find(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) {
-                int id = nextTouchFinger_++;
-                touchFingers_[event.tfinger.fingerId] = id;
-                input_.FingerDown(id, position);
-            } else if (found != touchFingers_.end()) {
-                if (event.type == SDL_FINGERMOTION) {
-                    input_.FingerMove(found->second, position);
-                } else {
-                    input_.FingerUp(found->second);
-                    touchFingers_.erase(found);
-                }
+        case SDL_FINGERUP:
+            if (event.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                Touch(ToChange(event.type), event.tfinger.fingerId,
+                      ToPixels(event.tfinger.x * static_cast<float>(windowSize_.x),
+                               event.tfinger.y * static_cast<float>(windowSize_.y)));
             }
             break;
-        }
         default:
             break;
         }
@@ -190,6 +106,134 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
         EndWheelPinch();
     }
     return open;
+}
+
+void SdlInput::ReleasePendingPress() {
+    // A press that came during a virtual pinch goes down now that the pinch has lifted.
+    if (pendingPress_) {
+        input_.FingerDown(kMouseFinger, *pendingPress_);
+        input_.SetMouseButton(0, true);
+        mouseHeld_ = true;
+        pendingPress_.reset();
+    }
+}
+
+void SdlInput::LoseFocus() {
+    input_.CancelAll();
+    for (int button = 0; button < 3; ++button) {
+        input_.SetMouseButton(button, false);
+    }
+    mouseHeld_ = false;
+    pinch_.reset();
+    pendingPress_.reset();
+    touchFingers_.clear();
+    if (keyboard_) {
+        keyboard_->ReleaseAll();
+    }
+}
+
+void SdlInput::MouseButton(int button, bool down, glm::vec2 at) {
+    pointer_ = at;
+    if (button == 1 || button == 2) {
+        input_.SetMouseButton(button, down);
+        return;
+    }
+    if (button != 0) {
+        return;
+    }
+    if (down && pinch_ && pinch_->ownsFirst) {
+        // The virtual first finger must lift before the real press begins, or the press would
+        // never show as a finger going down.
+        EndWheelPinch();
+        pendingPress_ = pointer_;
+    } else if (down) {
+        input_.FingerDown(kMouseFinger, pointer_);
+        input_.SetMouseButton(0, true);
+        mouseHeld_ = true;
+    } else if (pendingPress_) {
+        // Pressed and released before the press could show: a tap in the next frame.
+        input_.FingerDown(kMouseFinger, *pendingPress_);
+        input_.FingerUp(kMouseFinger);
+        pendingPress_.reset();
+    } else if (mouseHeld_) {
+        if (pinch_) {
+            EndWheelPinch();
+        }
+        input_.FingerUp(kMouseFinger);
+        input_.SetMouseButton(0, false);
+        mouseHeld_ = false;
+    }
+}
+
+void SdlInput::MouseMotion(glm::vec2 at) {
+    pointer_ = at;
+    input_.MovePointer(pointer_);
+    if (mouseHeld_) {
+        input_.FingerMove(kMouseFinger, pointer_);
+        // The virtual second finger keeps its distance, so steering does not zoom.
+        if (pinch_) {
+            input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
+        }
+    } else if (pendingPress_) {
+        pendingPress_ = pointer_;
+    }
+}
+
+void SdlInput::MouseWheel(float notches, double now) {
+    if (notches == 0.0f || pendingPress_) {
+        return;
+    }
+    if (!pinch_) {
+        WheelPinch start;
+        start.ownsFirst = !mouseHeld_;
+        start.centre = pointer_;
+        pinch_ = start;
+        if (start.ownsFirst) {
+            input_.FingerDown(kMouseFinger, pointer_ - glm::vec2(start.distance * 0.5f, 0.0f));
+            input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance * 0.5f, 0.0f));
+        } else {
+            input_.FingerDown(kWheelFinger, pointer_ + glm::vec2(start.distance, 0.0f));
+        }
+        // The fingers' first frame only stores them; the spread starts with the next turn.
+        pinch_->lastTurn = now;
+        return;
+    }
+    pinch_->lastTurn = now;
+    pinch_->distance = std::max(kWheelPinchMin, pinch_->distance + notches * kWheelPinchStep);
+    if (pinch_->ownsFirst) {
+        input_.FingerMove(kMouseFinger, pinch_->centre - glm::vec2(pinch_->distance * 0.5f, 0.0f));
+        input_.FingerMove(kWheelFinger, pinch_->centre + glm::vec2(pinch_->distance * 0.5f, 0.0f));
+    } else {
+        input_.FingerMove(kWheelFinger, pointer_ + glm::vec2(pinch_->distance, 0.0f));
+    }
+}
+
+void SdlInput::KeyChange(const char* name, bool down) {
+    if (!keyboard_) {
+        return;
+    }
+    if (std::optional<Key> key = Keyboard::KeyFromName(name)) {
+        keyboard_->SetKey(*key, down);
+    }
+}
+
+void SdlInput::Touch(TouchChange change, std::int64_t touchFinger, glm::vec2 at) {
+    if (change == TouchChange::Down) {
+        int id = nextTouchFinger_++;
+        touchFingers_[touchFinger] = id;
+        input_.FingerDown(id, at);
+        return;
+    }
+    auto found = touchFingers_.find(touchFinger);
+    if (found == touchFingers_.end()) {
+        return;
+    }
+    if (change == TouchChange::Move) {
+        input_.FingerMove(found->second, at);
+    } else {
+        input_.FingerUp(found->second);
+        touchFingers_.erase(found);
+    }
 }
 
 } // namespace engine

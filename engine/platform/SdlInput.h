@@ -43,7 +43,19 @@ public:
     // pixels; `now` is a steady clock in seconds. False when the window was asked to close.
     bool Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now);
 
+    enum class TouchChange { Down, Move, Up };
+
 private:
+    // One step per kind of event, in SDL-free terms; positions are already in pixels.
+    void ReleasePendingPress();
+    void LoseFocus();
+    // button: 0 left, 1 right, 2 middle, anything else ignored.
+    void MouseButton(int button, bool down, glm::vec2 at);
+    void MouseMotion(glm::vec2 at);
+    void MouseWheel(float notches, double now);
+    void KeyChange(const char* name, bool down);
+    void Touch(TouchChange change, std::int64_t touchFinger, glm::vec2 at);
+
     glm::vec2 ToPixels(float x, float y) const;
     void EndWheelPinch();
 
