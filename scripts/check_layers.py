@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The layer check: compares every file's #include lines with the links of its target.
 
-A source or header belongs to the target whose sources live in its folder (or the nearest
-folder above it that has one). It may include
+A source file belongs to the targets that compile it; a header to the targets whose sources
+share its folder (or the nearest folder above it that has some). It may include
   - a project header (a path from the project root) of its own target, of a target it links,
     or of a target that those pass on through their public links;
   - a header of a walled third-party library (below) only if its target links that library
@@ -66,22 +66,26 @@ def read_graph(path, root):
             # that passes on the library's code, not its headers.
             interface = [i for i in split_list(interface) if not i.startswith("$<LINK_ONLY:")]
             targets[name] = Target(name, directory, sources, split_list(links), interface)
-    folders = {}
+    owners = {"files": {}, "folders": {}}
     for target in targets.values():
         for source in target.sources:
-            rel = os.path.relpath(os.path.dirname(source), root)
-            folders.setdefault(rel, target.name)
-    return targets, folders
+            rel = os.path.relpath(source, root)
+            owners["files"].setdefault(rel, []).append(target.name)
+            owners["folders"].setdefault(os.path.dirname(rel), []).append(target.name)
+    return targets, owners
 
 
-def owner(rel_path, folders):
-    """The target of the nearest folder at or above the file's that has sources of a target."""
+def owners_of(rel_path, owners):
+    """The targets that compile the file or, for a header, those of the nearest folder at or
+    above it that has sources."""
+    if rel_path in owners["files"]:
+        return owners["files"][rel_path]
     folder = os.path.dirname(rel_path)
     while True:
-        if folder in folders:
-            return folders[folder]
+        if folder in owners["folders"]:
+            return owners["folders"][folder]
         if not folder:
-            return None
+            return []
         folder = os.path.dirname(folder)
 
 
@@ -99,13 +103,15 @@ def visible(target, targets):
     return seen
 
 
-def check_file(rel_path, text, root, targets, folders):
+def check_file(rel_path, text, root, targets, owners):
     problems = []
-    name = owner(rel_path, folders)
-    if name is None:
+    names = sorted(set(owners_of(rel_path, owners)))
+    if not names:
         return problems
-    target = targets[name]
-    allowed = visible(target, targets)
+    # A header shared by several targets of one folder may use what any of them sees.
+    name = " / ".join(names)
+    allowed = set().union(*(visible(targets[n], targets) for n in names))
+    links = set().union(*(targets[n].links for n in names))
     in_engine = rel_path.startswith("engine/")
     for number, line in enumerate(text.splitlines(), start=1):
         match = INCLUDE.match(line)
@@ -116,14 +122,15 @@ def check_file(rel_path, text, root, targets, folders):
         where = f"{rel_path}:{number}: #include {match.group(1)}{header}{close}"
         project_header = os.path.join(root, header)
         if match.group(1) == '"' and os.path.isfile(project_header):
-            other = owner(header, folders)
-            if other is not None and other not in allowed:
-                problems.append(f"{where}: a header of target {other}, which {name} does not link")
+            others = owners_of(header, owners)
+            if others and not allowed.intersection(others):
+                problems.append(f"{where}: a header of target {' / '.join(sorted(set(others)))}, "
+                                f"which {name} does not link")
             continue
         for library, pattern, wrapper in WALLED:
             if not pattern.search(header):
                 continue
-            if library not in target.links:
+            if library not in links:
                 problems.append(f"{where}: a header of {library}, which {name} does not link")
             elif in_engine and not rel_path.startswith(wrapper + "/"):
                 problems.append(f"{where}: only {wrapper}/ sees {library} headers in the engine")
@@ -151,7 +158,7 @@ def main():
                         help="also check FILE as though it were PATH below the root")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
-    targets, folders = read_graph(args.graph, root)
+    targets, owners = read_graph(args.graph, root)
     if not targets:
         print(f"{args.graph}: no targets", file=sys.stderr)
         return 1
@@ -164,7 +171,7 @@ def main():
     problems = []
     for rel, path in files:
         with open(path, encoding="utf-8", errors="replace") as source:
-            problems.extend(check_file(rel, source.read(), root, targets, folders))
+            problems.extend(check_file(rel, source.read(), root, targets, owners))
     for problem in problems:
         print(problem)
     if problems:
