@@ -79,20 +79,38 @@ bool GlobalTouchManager3::IsDoubleClick() {
 }
 
 void GlobalTouchManager3::OnUpdate() {
-    if (!IsTouchValid()) {
+    const engine::Input& input = TouchInput();
+    if (input.touchCount() == 0) {
+        if (steeringFinger_) {
+            steeringFinger_.reset();
+            isTouchDown = false;
+            TouchUpEvent.Raise();
+        }
         return;
     }
-    const engine::Input& input = TouchInput();
-    bool singleOrPrimary = input.GetMouseButton(0) || input.touchCount() == 1;
-    switch (input.touches().front().phase) {
+    const engine::Touch& touch = input.touches().front();
+    const bool overUi = input.IsOverUi(touch);
+    const bool steering = steeringFinger_ == touch.fingerId;
+    const bool singleOrPrimary = input.GetMouseButton(0) || input.touchCount() == 1;
+    switch (touch.phase) {
     case engine::TouchPhase::Began:
-        if (TouchDownEvent.HasHandlers() && singleOrPrimary) {
-            TouchDownEvent.Raise(GetTouchPosition());
+        steeringFinger_.reset();
+        if (overUi) {
+            return;
+        }
+        if (singleOrPrimary) {
+            steeringFinger_ = touch.fingerId;
+            if (TouchDownEvent.HasHandlers()) {
+                TouchDownEvent.Raise(GetTouchPosition());
+            }
         }
         mouseDelta = glm::vec3(0.0f);
         break;
     case engine::TouchPhase::Moved:
-        if (singleOrPrimary) {
+        if (overUi) {
+            return;
+        }
+        if (steering && singleOrPrimary) {
             isTouchDown = true;
             mouseDelta = GetTouchDeltaPosition();
             TouchMoveEvent.Raise(mouseDelta);
@@ -101,11 +119,21 @@ void GlobalTouchManager3::OnUpdate() {
         break;
     case engine::TouchPhase::Ended:
     case engine::TouchPhase::Canceled:
-        TouchUpEvent.Raise();
+        // The steering ends wherever the finger lifts, over the UI too.
+        if (steering) {
+            steeringFinger_.reset();
+            TouchUpEvent.Raise();
+        }
         isTouchDown = false;
+        if (overUi) {
+            return;
+        }
         break;
     case engine::TouchPhase::Stationary:
-        if (isTouchDown) {
+        if (overUi) {
+            return;
+        }
+        if (steering && isTouchDown) {
             TouchMoveEvent.Raise(mouseDelta);
         }
         break;
@@ -262,6 +290,7 @@ glm::vec3 GlobalTouchManager3::ProjectDotOfCameraToPlane(const engine::Plane& pl
 }
 
 void GlobalTouchManager3::OnDisable() {
+    steeringFinger_.reset();
     if (TouchUpEvent.HasHandlers()) {
         TouchUpEvent.Raise();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -14,8 +16,12 @@ namespace game {
 
 // The touch hub: once per frame it reads the first finger and raises the static events below,
 // which the steered lead character subscribes to. A touch over a UI element is not game input:
-// in a frame in which the first touch is over the UI nothing is raised. The event lists are
-// static and outlive the hub; subscribers leave them when they are destroyed.
+// in a frame in which the first touch is over the UI no down or move is raised. Only a touch
+// whose down the hub raised steers: one that began over the UI, or one that became the first
+// touch when the finger before it lifted, raises nothing until it is lifted and pressed again.
+// Lifting the touch that steers raises the up wherever it is lifted, over the UI too, so the
+// lead character never runs on with nobody touching the screen. The event lists are static and
+// outlive the hub; subscribers leave them when they are destroyed.
 //
 // After the events of a frame the hub runs its zoom step on `selectedCam`: with two or more
 // touches the pinch (DoModelScale) changes the camera's orthographic size, with one the rebound
@@ -114,6 +120,8 @@ protected:
 
 private:
     static inline engine::ObjectId instance_;
+    // The finger whose down was raised and which steers until it lifts; none between touches.
+    std::optional<int> steeringFinger_;
 };
 
 } // namespace game

@@ -99,6 +99,68 @@ TEST_F(TouchHubTest, TouchOverTheUiRaisesNothing) {
     EXPECT_TRUE(log.empty());
 }
 
+// Touches that cross the interface (y above 800 here): lifting always ends the steering, and a
+// touch that did not begin on the play area steers only once it is lifted and pressed again.
+TEST_F(TouchHubTest, TouchesThatCrossTheUi) {
+    struct Step {
+        enum Kind { Down, Move, Up, Frame } kind;
+        int finger = 0;
+        glm::vec2 at{0.0f};
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> log;
+    };
+    using S = Step;
+    const std::vector<Case> cases = {
+        {"a drag lifted over a button ends",
+         {{S::Down, 0, {100, 200}}, {S::Move, 0, {100, 500}}, {S::Move, 0, {100, 900}}, {S::Frame}, {S::Up}},
+         {"down 100,200", "move 0,300", "move2 100,500", "up"}},
+        {"a touch that began on a button does not steer until pressed again",
+         {{S::Down, 0, {100, 900}},
+          {S::Move, 0, {100, 500}},
+          {S::Move, 0, {100, 400}},
+          {S::Frame},
+          {S::Up},
+          {S::Down, 0, {100, 300}},
+          {S::Move, 0, {110, 300}},
+          {S::Up}},
+         {"down 100,300", "move 10,0", "move2 110,300", "up"}},
+        {"the second finger left behind by the first does not steer",
+         {{S::Down, 0, {100, 200}},
+          {S::Down, 1, {300, 300}},
+          {S::Up, 0},
+          {S::Move, 1, {320, 300}},
+          {S::Move, 1, {340, 300}},
+          {S::Up, 1}},
+         {"down 100,200", "up"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        input.SetUiHitTest([](glm::vec2 p) { return p.y > 800.0f; });
+        for (const Step& step : c.steps) {
+            switch (step.kind) {
+            case Step::Down:
+                input.FingerDown(step.finger, step.at);
+                break;
+            case Step::Move:
+                input.FingerMove(step.finger, step.at);
+                break;
+            case Step::Up:
+                input.FingerUp(step.finger);
+                break;
+            case Step::Frame:
+                break;
+            }
+            Frame();
+        }
+        Frame();
+        EXPECT_EQ(log, c.log);
+    }
+}
+
 TEST_F(TouchHubTest, DisablingTheHubRaisesUpOnce) {
     input.FingerDown(0, {10, 10});
     Frame();
