@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
+#include "input/GlobalTouchManager3.h"
 #include "level/MainGameController.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
@@ -60,6 +61,21 @@ void HomeView::OnCreate() {
     if (engine::Button* button = SwitchOf(shockCloseTrn)) {
         button->controlName = "HomeView.shockBtn";
         button->AddListener([this] { ClickShockBtn(); });
+    }
+    GlobalTouchManager3::TouchDownEvent.Subscribe(*this, &HomeView::TouchDown);
+}
+
+void HomeView::OnDestroy() {
+    GlobalTouchManager3::TouchDownEvent.Unsubscribe(*this, &HomeView::TouchDown);
+}
+
+void HomeView::TouchDown(glm::vec3 /*position*/) {
+    // Tap anywhere to play: the press on the play area is the start button's tap, and the lead
+    // character, which hears the same finger-down, steers from it.
+    ContextManager* stack = Singleton<ContextManager>::Instance().get();
+    BaseContext* top = stack ? stack->PeekOrNull() : nullptr;
+    if (top && top->ViewType == &UIType::HomeView) {
+        ClickStartBtn();
     }
 }
 

@@ -18,6 +18,11 @@ namespace game {
 // after it first opens it runs the offline earnings check, which may open the offline dialog.
 // Its coin label is the target of the coin effects of the offline dialog.
 //
+// Nothing of the level plays behind it: while it is the top screen, a press anywhere outside
+// its controls (a finger-down of the touch hub, which never comes over the UI) starts the level
+// as the start button does, and the same finger steers the lead character from where it went
+// down.
+//
 // Buttons, as Controls lists them: HomeView.startBtn, HomeView.upgradeBtns[0..2],
 // HomeView.settingsBtn, and while the settings panel is open HomeView.audioBtn and
 // HomeView.shockBtn (the parents of audioCloseTrn and shockCloseTrn).
@@ -72,8 +77,12 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
+    // A finger-down on the play area: starts the level while this screen is the top one.
+    void TouchDown(glm::vec3 position);
+
     engine::Routine OfflineMoneyCheck();
     engine::Button* SwitchOf(const engine::Ref<engine::GameObject>& mark) const;
 

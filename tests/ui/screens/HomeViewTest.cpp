@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level/MyCharacterController.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
 #include "tests/ui/screens/ScreenHarness.h"
@@ -130,6 +131,31 @@ TEST(HomeViewTest, StartOpensTheInLevelScreenWhoseMoveButtonHidesAfterTwoSeconds
     EXPECT_TRUE(move->gameObject().activeSelf());
     game.Seconds(0.2);
     EXPECT_FALSE(move->gameObject().activeSelf());
+}
+
+// Nothing of the level plays behind the home screen: a press on the free play area starts the
+// level as the start button does, and the same finger, dragged, steers from where it went down.
+TEST(HomeViewTest, APressOnThePlayAreaStartsTheLevelAndItsDragSteers) {
+    ScreenHarness game;
+    auto& leader = *game.scene().FindComponent<MyCharacterController>();
+    const glm::vec3 start = leader.transform().position();
+    game.host.input().FingerDown(0, {270, 300});
+    game.Frames(1);
+    EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
+    EXPECT_EQ(game.Of("haptic").size(), 1u);
+    for (int i = 1; i <= 10; ++i) {
+        game.host.input().FingerMove(0, {270, 300 + 10.0f * static_cast<float>(i)});
+        game.Frames(1);
+    }
+    EXPECT_EQ(leader.touchDownPoint, glm::vec3(270, 300, 0));
+    game.Seconds(1.0);
+    EXPECT_GT(leader.transform().position().z, start.z + 3.0f) << "the first drag steers";
+    game.host.input().FingerUp(0);
+    game.Frames(1);
+    // Later presses are on the level: the stack stays as it is.
+    game.host.input().FingerDown(0, {270, 300});
+    game.Frames(1);
+    EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
 }
 
 TEST(HomeViewTest, OfflineEarningsOpenTheDialogHalfASecondAfterLoad) {
