@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
-#include <functional>
 #include <limits>
 #include <memory>
 
@@ -14,7 +13,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
@@ -77,21 +75,6 @@ struct Host {
     }
 };
 
-// Collects the object paths that a field's loader asks for, without resolving them.
-class ReferenceRecorder final : public engine::FieldContext {
-public:
-    void ResolveLater(std::string path,
-                      std::function<void(engine::GameObject*, engine::FieldContext&)>) override {
-        paths.push_back(std::move(path));
-    }
-    [[noreturn]] void Fail(const std::string& what) const override { throw engine::LoadError(what); }
-    [[noreturn]] void FailAt(const std::string&, const std::string& what) const override {
-        throw engine::LoadError(what);
-    }
-
-    std::vector<std::string> paths;
-};
-
 class Checker {
 public:
     Checker(const LevelValidator::Settings& settings, LevelValidator::Report& report)
@@ -104,9 +87,6 @@ public:
             if (!host.error.empty()) {
                 Problem(host.error);
                 return;
-            }
-            for (const std::string& file : ObjectFiles()) {
-                CheckReferences(host.game.registry(), file);
             }
         }
         CheckOtherFiles();
@@ -161,68 +141,6 @@ public:
         }
         std::sort(files.begin(), files.end());
         return files;
-    }
-
-    // A reference that a component needs (a field not marked optional) must name an object; the
-    // loader itself accepts null and "" as "no object", which the component then meets in play.
-    void CheckReferences(const engine::ComponentRegistry& registry, const std::string& resource) {
-        json document;
-        try {
-            document = engine::Resources(settings_.assetsDir).LoadJson(resource);
-        } catch (const engine::LoadError& error) {
-            Problem(error.what());
-            return;
-        }
-        const std::string file = resource + ".json";
-        std::function<void(const json&, const std::string&)> walk = [&](const json& object,
-                                                                        const std::string& pointer) {
-            if (!object.is_object()) {
-                return;
-            }
-            const json& components = object.contains("components") ? object["components"] : json::array();
-            for (std::size_t i = 0; components.is_array() && i < components.size(); ++i) {
-                const json& component = components[i];
-                const engine::ComponentRegistry::Entry* entry =
-                    component.is_object() && component.contains("type") && component["type"].is_string()
-                        ? registry.Find(component["type"].get<std::string>())
-                        : nullptr;
-                if (!entry) {
-                    continue; // the loader reports it
-                }
-                std::unique_ptr<engine::Component> scratch = entry->create();
-                for (const auto& [key, value] : component.items()) {
-                    const engine::FieldEntry* field = entry->fields.Find(key);
-                    if (!field || field->optional) {
-                        continue;
-                    }
-                    ReferenceRecorder recorder;
-                    try {
-                        field->load(*scratch, value, recorder);
-                    } catch (const engine::LoadError&) {
-                        continue; // the loader reports it
-                    }
-                    for (std::size_t k = 0; k < recorder.paths.size(); ++k) {
-                        if (recorder.paths[k].empty()) {
-                            bool list = value.is_array();
-                            Problem(file + ": " + pointer + "/components/" + std::to_string(i) + "/" + key +
-                                    (list ? "/" + std::to_string(k) : "") + ": an empty reference; " +
-                                    entry->name + " needs an object here");
-                        }
-                    }
-                }
-            }
-            const json& children = object.contains("children") ? object["children"] : json::array();
-            for (std::size_t i = 0; children.is_array() && i < children.size(); ++i) {
-                walk(children[i], pointer + "/children/" + std::to_string(i));
-            }
-        };
-        if (document.is_object() && document.contains("objects") && document["objects"].is_array()) {
-            for (std::size_t i = 0; i < document["objects"].size(); ++i) {
-                walk(document["objects"][i], "/objects/" + std::to_string(i));
-            }
-        } else {
-            walk(document, "");
-        }
     }
 
     // Scenes and templates the game scene's checks do not build: each through the real loader,
@@ -358,7 +276,7 @@ public:
         }
     }
 
-    // Empty rungs, landings and places are empty references, which CheckReferences reports.
+    // Empty rungs, landings and places are empty references, which the loader refuses.
     void CheckBuilding(const game::ClimbBuildingScript& building, const std::string& where) {
         if (building.endPoints.empty()) {
             Problem(where + "the roof has no landing spots (endPoints)");

@@ -9,7 +9,7 @@ namespace tools {
 // Checks the game's assets for what play relies on but cannot check while it runs, by loading
 // them through the game's own loader and component registry (a GameHost with a store in memory):
 //
-//   - every scene and template loads, and no reference that a component needs is left empty;
+//   - every scene and template loads (the loader refuses an empty reference a component needs);
 //   - the crowd has at least 100 formation points;
 //   - there are spawn points for the starting crowd that upgrade 0 reaches in reasonable play:
 //     `levelsPlayed` won levels whose coins all go to upgrade 0 (the win screen pays 60);

@@ -25,9 +25,12 @@ class FieldContext {
 public:
     virtual ~FieldContext() = default;
     // Asks for the object at `path` (names from the file's top level, joined with '/'); the
-    // loader calls `assign` with it, or reports a missing object. An empty path is no object.
-    // `assign` gets a context whose errors point at the same field.
-    virtual void ResolveLater(std::string path, std::function<void(GameObject*, FieldContext&)> assign) = 0;
+    // loader calls `assign` with it, or reports a missing object. An empty path is no object,
+    // which only an optional field may hold: in a field a component needs it is a load error.
+    // `entry` is the pointer step of a list entry ("/2"), empty for a single reference. `assign`
+    // gets a context whose errors point at the same field.
+    virtual void ResolveLater(std::string path, const std::string& entry,
+                              std::function<void(GameObject*, FieldContext&)> assign) = 0;
     // Throws a LoadError for the current field: "FILE: POINTER: what".
     [[noreturn]] virtual void Fail(const std::string& what) const = 0;
     // Throws a LoadError for an entry of the current field (a list index or a sub-key).
@@ -133,12 +136,13 @@ public:
     }
 
     // A reference to an object of the same file (its path), or to a component of type T on it
-    // (the first one). null or "" is no reference. The reference follows a clone.
+    // (the first one). null or "" is no reference, allowed only in a field marked Optional(),
+    // whose component then does without. The reference follows a clone.
     template <class C, class T> Builder Ref(std::string name, engine::Ref<T> C::*member) {
         FieldEntry& field = Add(std::move(name));
         field.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             engine::Ref<Component> owner = &c;
-            ctx.ResolveLater(ReadPath(j, ctx), [member, owner](GameObject* object, FieldContext& at) {
+            ctx.ResolveLater(ReadPath(j, ctx), "", [member, owner](GameObject* object, FieldContext& at) {
                 if (C* target = static_cast<C*>(owner.Get())) {
                     target->*member = Pick<T>(object, at, "");
                 }
@@ -150,7 +154,8 @@ public:
         return Builder(field);
     }
 
-    // A list of references, as a JSON array of paths.
+    // A list of references, as a JSON array of paths; in a required field every entry must name
+    // an object.
     template <class C, class T> Builder RefList(std::string name, std::vector<engine::Ref<T>> C::*member) {
         FieldEntry& field = Add(std::move(name));
         field.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
@@ -159,12 +164,13 @@ public:
             (self.*member).assign(paths.size(), engine::Ref<T>());
             engine::Ref<Component> owner = &c;
             for (std::size_t i = 0; i < paths.size(); ++i) {
-                ctx.ResolveLater(paths[i], [member, owner, i](GameObject* object, FieldContext& at) {
-                    if (C* target = static_cast<C*>(owner.Get())) {
-                        (target->*member)[i] =
-                            Pick<T>(object, at, std::string("/").append(std::to_string(i)));
-                    }
-                });
+                std::string entry = std::string("/").append(std::to_string(i));
+                ctx.ResolveLater(paths[i], entry,
+                                 [member, owner, i, entry](GameObject* object, FieldContext& at) {
+                                     if (C* target = static_cast<C*>(owner.Get())) {
+                                         (target->*member)[i] = Pick<T>(object, at, entry);
+                                     }
+                                 });
             }
         };
         field.copy = [member](const Component& from, Component& to, const CloneMap& map) {

@@ -45,8 +45,14 @@ public:
         throw LoadError(message);
     }
 
-    void ResolveLater(std::string path, std::function<void(GameObject*, FieldContext&)> assign) override {
-        pending_.push_back({std::move(path), std::move(assign), pointer_, objectPath_});
+    void ResolveLater(std::string path, const std::string& entry,
+                      std::function<void(GameObject*, FieldContext&)> assign) override {
+        // An empty reference in a field the component needs would reach the component as a
+        // null it cannot work without: refuse it here, where the file and the field are known.
+        if (path.empty() && fieldRequired_) {
+            FailAt(entry, "an empty reference; " + componentType_ + " needs an object here");
+        }
+        pending_.push_back({std::move(path), entry, std::move(assign), pointer_, objectPath_});
     }
 
     GameObject& BuildObject(const json& j, const std::string& pointer, Transform* parent) {
@@ -176,6 +182,8 @@ public:
             if (!field) {
                 Fail("unknown field \"" + key + "\" of " + type);
             }
+            componentType_ = type;
+            fieldRequired_ = !field->optional;
             field->load(*component, value, *this);
         }
         for (const FieldEntry& field : entry->fields.fields()) {
@@ -194,7 +202,7 @@ public:
             if (!pending.path.empty()) {
                 target = Resolve(tops, pending.path);
                 if (!target) {
-                    Fail("reference to a missing object \"" + pending.path + "\"");
+                    FailAt(pending.entry, "reference to a missing object \"" + pending.path + "\"");
                 }
             }
             pending.assign(target, *this);
@@ -225,6 +233,8 @@ public:
 private:
     struct Pending {
         std::string path;
+        // The list entry's pointer step, empty for a single reference.
+        std::string entry;
         std::function<void(GameObject*, FieldContext&)> assign;
         std::string pointer;
         std::string objectPath;
@@ -262,6 +272,9 @@ private:
     std::string pointer_;
     std::string objectPath_;
     std::vector<Pending> pending_;
+    // The component type and whether the field being read is one the component needs.
+    std::string componentType_;
+    bool fieldRequired_ = false;
     struct Place {
         ObjectId component;
         std::string pointer;

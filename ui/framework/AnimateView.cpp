@@ -3,7 +3,8 @@
 namespace game {
 
 void AnimateView::Describe(engine::FieldTable& table) {
-    table.Ref("_animator", &AnimateView::_animator);
+    // A screen without an animator still works: it stays where the template puts it.
+    table.Ref("_animator", &AnimateView::_animator).Optional();
 }
 
 void AnimateView::SetTrigger(std::string_view trigger) {

@@ -26,7 +26,8 @@ protected:
     // Sets a trigger of the screen's animator; without an animator, nothing.
     void SetTrigger(std::string_view trigger);
 
-    // The screen's animation state machine, set in the screen template.
+    // The screen's animation state machine, set in the screen template; optional (a screen
+    // without one never moves).
     engine::Ref<engine::ScreenAnimator> _animator;
 };
 

@@ -69,6 +69,18 @@ protected:
     }
 };
 
+// A component that cannot work without the objects it names: its references are required.
+class Latch : public Component {
+public:
+    Ref<GameObject> bolt;
+    std::vector<Ref<GameObject>> pins;
+
+    static void Describe(FieldTable& t) {
+        t.Ref("bolt", &Latch::bolt);
+        t.RefList("pins", &Latch::pins);
+    }
+};
+
 class Marker : public Component {
 protected:
     void OnCreate() override {
@@ -94,6 +106,7 @@ protected:
     void SetUp() override {
         registry.Register<Door>("Door");
         registry.Register<Marker>("Marker");
+        registry.Register<Latch>("Latch");
         scene.SetRegistry(&registry);
         gLog = &log;
     }
@@ -151,6 +164,18 @@ TEST_F(SceneLoaderTest, BadInputsNameTheFileThePlaceAndTheFault) {
         {"reference to a missing object",
          R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "speed": 1, "target": "Gate/Nowhere"}]}]})",
          R"(Scene/Test.json: /objects/0/components/0/target: reference to a missing object "Gate/Nowhere" (object Gate))"},
+        {"an empty reference a component needs",
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Latch", "bolt": "", "pins": ["Gate"]}]}]})",
+         R"(Scene/Test.json: /objects/0/components/0/bolt: an empty reference; Latch needs an object here (object Gate))"},
+        {"a null reference a component needs",
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Latch", "bolt": null, "pins": ["Gate"]}]}]})",
+         R"(Scene/Test.json: /objects/0/components/0/bolt: an empty reference; Latch needs an object here (object Gate))"},
+        {"an empty entry in a list of references a component needs",
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Latch", "bolt": "Gate", "pins": ["Gate", ""]}]}]})",
+         R"(Scene/Test.json: /objects/0/components/0/pins/1: an empty reference; Latch needs an object here (object Gate))"},
+        {"a list entry naming a missing object",
+         R"({"objects": [{"name": "Gate", "components": [{"type": "Latch", "bolt": "Gate", "pins": ["Gate", "Nowhere"]}]}]})",
+         R"(Scene/Test.json: /objects/0/components/0/pins/1: reference to a missing object "Nowhere" (object Gate))"},
         {"reference to an object without the component",
          R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "speed": 1, "partner": "Wall"}]},
                          {"name": "Wall"}]})",
