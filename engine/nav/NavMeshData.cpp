@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,11 @@ struct DetailDeleter {
 // is about 53 by 6700 cells.
 constexpr double kMaxGridSide = 16384.0;
 constexpr double kMaxGridCells = 4.0 * 1024.0 * 1024.0;
+// How far from the origin a walkable area may reach, world units. Single-precision coordinates
+// are spaced 1/128 unit apart at this distance, a twentieth of a cell; farther out the cells
+// blur into each other and the library's polygon steps overflow their fixed buffers (a track at
+// x = 5e6 aborted the program).
+constexpr float kMaxCoordinate = 100000.0f;
 
 NavMeshData::BuildResult Fail(BuildContext& ctx, const std::string& step) {
     return {nullptr, ctx.error.empty() ? step : step + ": " + ctx.error};
@@ -99,6 +105,19 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
         return {nullptr, "navigation mesh build: the walkable area spans " + count(columns) + " x " +
                              count(rows) + " cells, more than the " + count(kMaxGridCells) +
                              " cells (at most " + count(kMaxGridSide) + " a side) of one mesh"};
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const float farthest = std::max(std::abs(cfg.bmin[axis]), std::abs(cfg.bmax[axis]));
+        if (farthest > kMaxCoordinate) {
+            const char* names[] = {"x", "y", "z"};
+            const float reached =
+                std::abs(cfg.bmin[axis]) > std::abs(cfg.bmax[axis]) ? cfg.bmin[axis] : cfg.bmax[axis];
+            return {nullptr, std::string("navigation mesh build: the walkable area reaches ") + names[axis] +
+                                 " = " + std::to_string(static_cast<long long>(std::llround(reached))) +
+                                 ", farther from the origin than the " +
+                                 std::to_string(static_cast<long long>(kMaxCoordinate)) +
+                                 " units one mesh allows"};
+        }
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     // Recast writes outside its grid for an area without width or length (a box of size 0).

@@ -89,6 +89,15 @@ def flat_ground(document):
             "navigation mesh build: the walkable area has no width or no length (object Map_1)" % index)
 
 
+def far_track(document):
+    _, ground = named(document["children"], "Ground")
+    ground["children"][0]["position"][0] = 1e7
+    index = [c["type"] for c in document["components"]].index("NavMeshUpdateOnEnable")
+    return ("/components/%d: the walkable area of MainContainer/Map_1/Ground makes no navigation mesh: "
+            "navigation mesh build: the walkable area reaches x = 10000004, farther from the origin than the "
+            "100000 units one mesh allows (object Map_1)" % index)
+
+
 def unknown_gate(document):
     document["zoneNode"][1]["ChangeType"] = "Plus"
     return "/zoneNode/1/ChangeType: expected one of Add, Multi, Minus, Divide"
@@ -123,6 +132,7 @@ EDITS = [
     ("a map without a finish", "Map/Map_1.json", no_finish),
     ("a building without a rung", "Map/Map_1.json", no_rung),
     ("a ground without width", "Map/Map_1.json", flat_ground),
+    ("a track far from the origin", "Map/Map_1.json", far_track),
     ("a gate value of an unknown kind", "Mapdata/MapData_1.json", unknown_gate),
     ("a gate value beyond 32 bits", "Mapdata/MapData_1.json", huge_gate),
     ("a misspelt layer in the scene", "Scene/MyGame.json", unknown_layer),

@@ -52,30 +52,56 @@ TEST(NavMeshDataTest, ABuildWithNothingToWalkOnSaysWhy) {
     EXPECT_EQ(result.error, "navigation mesh build: nothing walkable");
 }
 
-// Boxes no track has (a scale mistyped in a map) are refused before any grid is made: without
-// width the library wrote outside its grid, and a huge one asked for terabytes.
-TEST(NavMeshDataTest, AnAreaWithoutWidthOrTooLargeForOneMeshIsRefused) {
+// Boxes no track has (a scale or a position mistyped in a map) are refused before any grid is
+// made: without width the library wrote outside its grid, a huge one asked for terabytes, and one
+// far from the origin smashed the stack.
+TEST(NavMeshDataTest, AnAreaWithoutWidthTooLargeOrTooFarForOneMeshIsRefused) {
     struct Case {
         const char* name;
+        glm::vec3 centre;
         glm::vec3 size;
         const char* error;
     };
     const Case cases[] = {
-        {"no width", {0, 1, 10}, "navigation mesh build: the walkable area has no width or no length"},
+        {"no width",
+         {0, -0.5f, 0},
+         {0, 1, 10},
+         "navigation mesh build: the walkable area has no width or no length"},
         {"a kilometre square",
+         {0, -0.5f, 0},
          {1000, 1, 1000},
          "navigation mesh build: the walkable area spans 6667 x 6667 cells, more than the 4194304 cells (at "
          "most 16384 a side) of one mesh"},
-        {"beyond counting", {3e38f, 1, 3e38f}, "navigation mesh build: the walkable area spans countless"},
+        {"beyond counting",
+         {0, -0.5f, 0},
+         {3e38f, 1, 3e38f},
+         "navigation mesh build: the walkable area spans countless"},
+        {"a track ten thousand kilometres out",
+         {1e7f, -0.5f, 33},
+         {8, 1, 90},
+         "navigation mesh build: the walkable area reaches x = 10000004, farther from the origin than the "
+         "100000 "
+         "units one mesh allows"},
+        {"a track below the world",
+         {0, -2e5f, 0},
+         {8, 1, 90},
+         "navigation mesh build: the walkable area reaches y = -200001"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         NavMeshBuildInput input;
-        input.AddBox(glm::vec3(0, -0.5f, 0), row.size);
+        input.AddBox(row.centre, row.size);
         NavMeshData::BuildResult result = NavMeshData::Build(input);
         EXPECT_FALSE(result.data);
         EXPECT_EQ(result.error.substr(0, std::string(row.error).size()), row.error);
     }
+
+    // Inside the limit a track builds as at the origin.
+    NavMeshBuildInput near;
+    near.AddBox(glm::vec3(9e4f, -0.5f, 33), glm::vec3(8, 1, 90));
+    NavMeshData::BuildResult built = NavMeshData::Build(near);
+    ASSERT_TRUE(built.data) << built.error;
+    EXPECT_GT(built.data->polygonCount(), 0);
 }
 
 } // namespace
