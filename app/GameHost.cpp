@@ -1,5 +1,6 @@
 #include "app/GameHost.h"
 
+#include "app/AssetCheck.h"
 #include "app/GameComponents.h"
 
 #include <cmath>
@@ -47,6 +48,18 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
     }
     Install();
 
+    RegisterGameComponents(registry_);
+    loader_ = std::make_unique<engine::SceneLoader>(registry_);
+    // Assets first: a broken file stops the program before the store is touched.
+    if (config.checkScene) {
+        try {
+            AssetCheck::Run(*resources_, *loader_, registry_, *config.checkScene);
+        } catch (const engine::LoadError& assetError) {
+            error = assetError.what();
+            return false;
+        }
+    }
+
     if (config.prefsOverride) {
         prefs_ = config.prefsOverride;
     } else {
@@ -61,8 +74,6 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
     }
     engine::Service<engine::Prefs>::Set(prefs_);
 
-    RegisterGameComponents(registry_);
-    loader_ = std::make_unique<engine::SceneLoader>(registry_);
     templates_ = std::make_unique<engine::TemplateLibrary>(*resources_, *loader_);
     engine::Service<engine::TemplateLibrary>::Set(templates_.get());
     scene_ = std::make_unique<engine::Scene>();

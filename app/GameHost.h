@@ -46,6 +46,9 @@ public:
         std::optional<std::string> tracePath;
         int screenWidth = 540;
         int screenHeight = 960;
+        // The scene the run starts with: when set, its assets are loaded and checked
+        // (AssetCheck) before the store is opened.
+        std::optional<std::string> checkScene;
         // Tests may hand in their own store instead of the one in dataDir.
         engine::Prefs* prefsOverride = nullptr;
         // Sound through the device's speakers and pulses through its rumble motor where it has
@@ -58,8 +61,9 @@ public:
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
 
-    // Opens the store and the trace, installs the services and registers the components.
-    // False with a message (the program exits 1) when the store or the trace cannot be used;
+    // Opens the trace, installs the services, registers the components, checks the assets of
+    // Config::checkScene and then opens the store. False with a message (the program exits 1)
+    // when an asset, the store or the trace cannot be used;
     // notices about the store (a file kept aside) go to `notices`.
     bool Start(const Config& config, std::string& error, std::vector<std::string>& notices);
 

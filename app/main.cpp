@@ -64,6 +64,7 @@ int Run(const app::Options& options, const char* argv0) {
     double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     config.manualClockStart = options.clock ? static_cast<double>(*options.clock) : now;
     config.tracePath = options.trace;
+    config.checkScene = options.scene;
     config.screenWidth = options.screenWidth;
     config.screenHeight = options.screenHeight;
     // A window plays through the speakers and the rumble motor where the device has them.

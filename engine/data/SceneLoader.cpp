@@ -288,8 +288,9 @@ private:
 };
 } // namespace
 
-void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_view file) const {
-    Build build(scene, registry_, file);
+namespace {
+// Builds every object of a scene file as a root, its references resolved, its moments held.
+void BuildSceneObjects(Build& build, Scene& scene, const json& document) {
     if (!document.is_object() || !document.contains("objects")) {
         build.Fail("expected a scene: {\"objects\": [...]}");
     }
@@ -307,12 +308,10 @@ void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_vie
         scene.AbandonHeld(build.tops());
         throw;
     }
-    build.Release(build.tops());
 }
 
-GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::string_view file,
-                                     Transform* parent) const {
-    Build build(scene, registry_, file);
+// Builds a template under `parent`, its references resolved, its moments held.
+void BuildTemplateObjects(Build& build, Scene& scene, const json& document, Transform* parent) {
     build.SetOuterParent(parent);
     scene.HoldMoments();
     try {
@@ -322,8 +321,31 @@ GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::st
         scene.AbandonHeld(build.tops());
         throw;
     }
+}
+} // namespace
+
+void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_view file) const {
+    Build build(scene, registry_, file);
+    BuildSceneObjects(build, scene, document);
+    build.Release(build.tops());
+}
+
+GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::string_view file,
+                                     Transform* parent) const {
+    Build build(scene, registry_, file);
+    BuildTemplateObjects(build, scene, document, parent);
     build.Release(build.tops());
     return *build.tops().front();
+}
+
+void SceneLoader::Check(Scene& scene, const json& document, std::string_view file, bool isScene) const {
+    Build build(scene, registry_, file);
+    if (isScene) {
+        BuildSceneObjects(build, scene, document);
+    } else {
+        BuildTemplateObjects(build, scene, document, nullptr);
+    }
+    scene.AbandonHeld(build.tops());
 }
 
 } // namespace engine

@@ -34,6 +34,12 @@ public:
     GameObject& Instantiate(Scene& scene, const nlohmann::json& document, std::string_view file,
                             Transform* parent) const;
 
+    // Builds a scene file (`isScene`) or a template into `scene` with every field read and every
+    // reference resolved, then abandons it: no moment runs, so nothing of it acts, and the file
+    // either passes or throws the LoadError that building it for play would throw (faults that
+    // components find in their own first moments aside).
+    void Check(Scene& scene, const nlohmann::json& document, std::string_view file, bool isScene) const;
+
 private:
     const ComponentRegistry& registry_;
 };

@@ -164,9 +164,9 @@ def write(store, key, value):
     db.close()
 
 
-def run(assets, data):
+def run(assets, data, extra=()):
     return subprocess.run([GAME, "--headless", "--assets", assets, "--data-dir", data, "--seconds", "1",
-                           "--clock", "1700000000"], capture_output=True, text=True, timeout=120)
+                           "--clock", "1700000000"] + list(extra), capture_output=True, text=True, timeout=120)
 
 
 def main():
@@ -178,19 +178,29 @@ def main():
         made = run(ASSETS, base)
         assert made.returncode == 0, made.stderr
         write(os.path.join(base, "prefs.sqlite3"), "PREF_ALL_MONEY_COUNT", 160)
+        # (what, file, edit, text edit, message, extra arguments, bytes of the store instead of base's)
         cases = []
         for what, file, edit in EDITS:
-            cases.append((what, file, edit, None, None))
+            cases.append((what, file, edit, None, None, (), None))
         for what, file, edit, message in TEXT_EDITS:
-            cases.append((what, file, None, edit, message))
-        cases.append(("a stored level with no map", None, None, None, None))
+            cases.append((what, file, None, edit, message, (), None))
+        cases.append(("a stored level with no map", None, None, None, None, (), None))
+        # The assets are checked before the store is opened: an unreadable store stays where it is
+        # (not moved aside), and --level is not written, not even for a level whose map is fine.
+        cases.append(("a broken scene beside an unreadable store", "Scene/MyGame.json", unknown_layer, None, None,
+                      (), b"not a store, " * 100))
+        cases.append(("a broken map of another level with --level", "Map/Map_1.json", wrong_type, None, None,
+                      ("--level", "3"), None))
 
-        for number, (what, file, edit, text_edit, message) in enumerate(cases):
+        for number, (what, file, edit, text_edit, message, extra, store_bytes) in enumerate(cases):
             assets = os.path.join(work, "assets%d" % number)
             shutil.copytree(ASSETS, assets)
             data = os.path.join(work, "data%d" % number)
             shutil.copytree(base, data)
             store = os.path.join(data, "prefs.sqlite3")
+            if store_bytes is not None:
+                with open(store, "wb") as f:
+                    f.write(store_bytes)
             if file and edit:
                 with open(os.path.join(assets, file)) as f:
                     document = json.load(f)
@@ -213,7 +223,7 @@ def main():
                 write(store, "PREF_GAME_LEVEL", 6)
                 message = "Map/Map_6.json: no such resource (looked for %s)" % os.path.join(assets, "Map", "Map_6.json")
             before = digest(store)
-            result = run(assets, data)
+            result = run(assets, data, extra)
             got = result.stderr.strip()
             problems = []
             if result.returncode != 1:

@@ -267,6 +267,31 @@ TEST_F(SceneLoaderTest, AFaultAComponentFindsInItsFirstMomentsGetsTheFileAndItsP
     }
 }
 
+// The program checks its files before it opens the store: a check throws what a build would,
+// and runs nothing of a good file, which is gone once the frame ends.
+TEST_F(SceneLoaderTest, ACheckReadsEveryFieldAndReferenceAndRunsNoMoment) {
+    std::size_t liveBefore = engine::Object::LiveCount();
+    loader.Check(scene, Resources::ParseJson(kGoodScene, "Scene/Test.json"), "Scene/Test.json", true);
+    loader.Check(
+        scene, Resources::ParseJson(R"({"name": "Gate", "components": [{"type": "Marker"}]})", "Map/M.json"),
+        "Map/M.json", false);
+    scene.RunFrame(0.02f);
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_EQ(engine::Object::LiveCount(), liveBefore);
+
+    const char* broken =
+        R"({"objects": [{"name": "Gate", "components": [{"type": "Door", "speed": 1, "target": "Nowhere"}]}]})";
+    try {
+        loader.Check(scene, Resources::ParseJson(broken, "Scene/Test.json"), "Scene/Test.json", true);
+        ADD_FAILURE() << "no error";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            R"(Scene/Test.json: /objects/0/components/0/target: reference to a missing object "Nowhere" (object Gate))");
+    }
+}
+
 TEST_F(SceneLoaderTest, AGoodFileIsBuiltWithItsReferencesBeforeAnyMoment) {
     Build(kGoodScene);
     // The forward reference to Yard is set before Gate's OnCreate; Yard's door is disabled and
