@@ -38,7 +38,8 @@ void MainGameController::InitZombie() {
     std::int32_t target = GameData::GetUpgradeLevel(0);
     const engine::Transform& points = zombiePoints->transform();
     auto pointCount = static_cast<std::int32_t>(points.childCount());
-    for (std::int32_t i = first; i < target; ++i) {
+    const std::int32_t made = target > first ? myPlayerControl->MemberRoom(target - first) : 0;
+    for (std::int32_t i = first; i < first + made; ++i) {
         glm::vec3 position = points.position();
         if (pointCount > 0) {
             position = points.GetChild(static_cast<std::size_t>(i % pointCount))->position();
@@ -51,6 +52,10 @@ void MainGameController::InitZombie() {
             }
         }
         myPlayerControl->AddNewPeople(position, glm::quat(1, 0, 0, 0));
+    }
+    // Beyond a full crowd the rest of the upgrade counts without members.
+    if (target > first && made < target - first) {
+        myPlayerControl->AddPeopleBeyondFullCrowd(target - first - made);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "level/MyPlayerControl.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -31,9 +32,27 @@ void MyPlayerControl::OnStart() {
 }
 
 void MyPlayerControl::AddNewPeople(const glm::vec3& position, const glm::quat& rotation) {
-    engine::GameObject& member = mainGenerator->CreateZombie(position, rotation);
-    zombiesControl->AddZombie(member.GetComponent<ZombieScript>());
+    if (MemberRoom(1) > 0) {
+        engine::GameObject& member = mainGenerator->CreateZombie(position, rotation);
+        zombiesControl->AddZombie(member.GetComponent<ZombieScript>());
+    }
     zombieCount = SaturatingAdd(zombieCount, 1);
+    zombiesControl->ShowCountOnLabel(true);
+}
+
+std::int32_t MyPlayerControl::MemberRoom(std::int32_t wanted) {
+    const auto members = static_cast<std::int64_t>(zombiesControl->zombieList.size());
+    const std::int64_t room = std::max<std::int64_t>(0, kMaxMembers - members);
+    if (wanted > room && !crowdFullLogged_) {
+        crowdFullLogged_ = true;
+        engine::LogLine("The crowd is full at " + std::to_string(kMaxMembers) +
+                        " members: the head count still rises, no further members are made");
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, 0, room));
+}
+
+void MyPlayerControl::AddPeopleBeyondFullCrowd(std::int32_t count) {
+    zombieCount = SaturatingAdd(zombieCount, count);
     zombiesControl->ShowCountOnLabel(true);
 }
 
@@ -70,7 +89,7 @@ void MyPlayerControl::EnterGate(engine::Collider& gate) {
         switch (zone->changeType) {
         case ZoneChangeType::Add: {
             zombieCount = SaturatingAdd(zombieCount, zone->number);
-            for (std::int32_t i = 0; i < zone->number; ++i) {
+            for (std::int32_t i = 0, made = MemberRoom(zone->number); i < made; ++i) {
                 CreateGateMember();
             }
             HapticsManager::Vibrate(ImpactFeedback::Light);
@@ -80,7 +99,7 @@ void MyPlayerControl::EnterGate(engine::Collider& gate) {
             std::int32_t n = zombieCount;
             zombieCount = SaturatingMultiply(n, zone->number);
             std::int32_t extra = SaturatingMultiply(n, SaturatingSubtract(zone->number, 1));
-            for (std::int32_t i = 0; i < extra; ++i) {
+            for (std::int32_t i = 0, made = MemberRoom(extra); i < made; ++i) {
                 CreateGateMember();
             }
             HapticsManager::Vibrate(ImpactFeedback::Medium);

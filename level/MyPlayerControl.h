@@ -19,6 +19,11 @@ class ZombiesControl;
 // the finish ("Finish") and bystanders ("People").
 class MyPlayerControl : public engine::Component {
 public:
+    // The most members a crowd holds (the crowd's frame figures in docs/performance.md hold up
+    // to here). Gates, bystanders and upgrades beyond it raise the head count as usual but make
+    // no further member, which the log says once per level.
+    static constexpr std::int32_t kMaxMembers = 3000;
+
     engine::Ref<MainGenerator> mainGenerator;
     engine::Ref<ZombiesControl> zombiesControl;
     engine::Ref<TitleCursorScript> titleCursorScript;
@@ -28,8 +33,14 @@ public:
 
     static void Describe(engine::FieldTable& table);
 
-    // One member at the given placement joins the crowd; the count rises and the label pops.
+    // One member at the given placement joins the crowd (none when it is full); the count rises
+    // and the label pops.
     void AddNewPeople(const glm::vec3& position, const glm::quat& rotation);
+    // How many of `wanted` new members the crowd still takes, at most kMaxMembers in all; says
+    // once per level that the crowd is full when it takes fewer.
+    std::int32_t MemberRoom(std::int32_t wanted);
+    // Raises the head count for `count` people who join beyond a full crowd, with no member.
+    void AddPeopleBeyondFullCrowd(std::int32_t count);
 
 protected:
     void OnStart() override;
@@ -43,6 +54,7 @@ private:
     void CreateGateMember();
 
     float finishTimer_ = 0.0f;
+    bool crowdFullLogged_ = false;
 };
 
 } // namespace game

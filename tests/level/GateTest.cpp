@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/Service.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/render/TextMesh.h"
@@ -93,6 +96,59 @@ TEST(GateTest, CountsOnceEvenWhenTheLeaderComesBack) {
     level.player().transform().SetPosition(gate.transform().position());
     level.Frames(3);
     EXPECT_EQ(level.player().zombieCount, 3);
+}
+
+// Gates and upgrades far beyond any level (a stored upgrade of 2^31 - 1, a gate of x100000) once
+// made members until the frame never ended; the crowd stops at its maximum, the head count goes
+// on as designed, and the log says so once.
+TEST(GateTest, ACrowdStopsGrowingAtItsMaximum) {
+    constexpr auto kMax = static_cast<std::size_t>(MyPlayerControl::kMaxMembers);
+    constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+    const std::string full =
+        "The crowd is full at 3000 members: the head count still rises, no further members are made";
+    auto fullLines = [&](const LevelHarness& level) {
+        return std::count(level.lines.begin(), level.lines.end(), full);
+    };
+
+    struct Case {
+        const char* name;
+        ZoneChangeType type;
+        int number;
+        int countAfter;
+    };
+    const Case cases[] = {
+        {"add 2^31 - 1", ZoneChangeType::Add, kIntMax, kIntMax},
+        {"times 100000", ZoneChangeType::Multi, 100000, 400000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelHarness level;
+        level.Frames(2);
+        level.player().zombieCount = 4;
+        GateOnLeader(level, c.type, c.number);
+        level.Frames(3);
+        EXPECT_EQ(level.player().zombieCount, c.countAfter);
+        // The label shows the members there are.
+        EXPECT_EQ(level.label().zCount, MyPlayerControl::kMaxMembers);
+        EXPECT_EQ(level.crowd().zombieList.size(), kMax);
+        // A second gate and a bystander on a full crowd: the count rises, the crowd stays, and the
+        // log said it once.
+        level.player().zombieCount = 10;
+        GateOnLeader(level, ZoneChangeType::Add, 5);
+        level.Frames(3);
+        level.player().AddNewPeople(level.player().transform().position(), glm::quat(1, 0, 0, 0));
+        EXPECT_EQ(level.player().zombieCount, 16);
+        EXPECT_EQ(level.crowd().zombieList.size(), kMax);
+        EXPECT_EQ(fullLines(level), 1);
+    }
+
+    // The crowd upgrade: the head count is the upgrade level, the crowd stops at its maximum.
+    LevelHarness level(1, kIntMax);
+    level.Frames(2);
+    EXPECT_EQ(level.player().zombieCount, kIntMax);
+    EXPECT_EQ(level.label().zCount, MyPlayerControl::kMaxMembers);
+    EXPECT_EQ(level.crowd().zombieList.size(), kMax);
+    EXPECT_EQ(fullLines(level), 1);
 }
 
 TEST(GatePlacerTest, DealsEveryValueOnceOverTheFirstPoints) {
