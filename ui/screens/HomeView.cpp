@@ -94,6 +94,9 @@ void HomeView::OnPause(BaseContext&) {
 
 void HomeView::OnResume(BaseContext&) {
     SetTrigger("OnEnter");
+    // The screen in front until now (the offline dialog) may have paid coins: what they buy
+    // shows at once, while the coin label waits for the coins flying to it.
+    InitBottomView();
 }
 
 void HomeView::InitView() {
@@ -104,7 +107,6 @@ void HomeView::InitView() {
         label->text = "Level " + std::to_string(Constants::GetGameLevel());
     }
     UpdateCoinText();
-    InitBottomView();
     SettingsViewInit();
     // Once per screen object, that is once per load of the scene, not at every refresh.
     if (!isOfflineMoney) {
@@ -117,6 +119,8 @@ void HomeView::UpdateCoinText() {
     if (engine::Text* label = coinText.Get()) {
         label->text = std::to_string(Constants::GetMoneyCount());
     }
+    // The balance and what it buys go together.
+    InitBottomView();
 }
 
 void HomeView::InitBottomView() {

@@ -49,12 +49,14 @@ public:
     void OnEnter(BaseContext& context) override;
     void OnExit(BaseContext& context) override;
     void OnPause(BaseContext& context) override;
-    // Back in front; the labels are not refreshed.
+    // Back in front: the upgrade rows follow the balance; the coin label is left to the coin
+    // effect that is flying to it.
     void OnResume(BaseContext& context) override;
 
     // Refreshes the level, the balance, the upgrade rows and the settings panel, and starts the
     // offline check the first time.
     void InitView();
+    // The coin label, and with it the upgrade rows.
     void UpdateCoinText();
     void InitBottomView();
     void SettingsViewInit();

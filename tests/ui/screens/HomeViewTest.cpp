@@ -170,5 +170,24 @@ TEST(HomeViewTest, OfflineEarningsOpenTheDialogHalfASecondAfterLoad) {
     EXPECT_EQ(game.View<OfflineMoneyView>(UIType::OfflineMoneyView).moneyCount, 207);
 }
 
+// Coins collected from the offline dialog are coins to spend: the upgrade rows follow the
+// balance as soon as the dialog has paid.
+TEST(HomeViewTest, OfflineEarningsUnlockTheUpgradesTheyPayFor) {
+    ScreenHarness game([](engine::MemoryPrefs& prefs) {
+        prefs.SetString("LAST_OPEN_TIMESTAMP",
+                        std::to_string(static_cast<long long>(ScreenHarness::kClock) - 3600));
+    });
+    EXPECT_FALSE(Interactable(game, 0));
+    game.WaitFor("OfflineMoneyView.closeBtn", 1.0);
+    game.Tap("OfflineMoneyView.closeBtn");
+    ASSERT_EQ(Constants::GetMoneyCount(), 207);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Interactable(game, i)) << i;
+    }
+    game.Tap("HomeView.upgradeBtns[1]");
+    EXPECT_EQ(GameData::GetUpgradeLevel(1), 2);
+    EXPECT_EQ(Constants::GetMoneyCount(), 107);
+}
+
 } // namespace
 } // namespace game::test
