@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -178,7 +179,7 @@ private:
                        (draw.rect.x + draw.rect.z - full.x) / full.z,
                        (draw.rect.y + draw.rect.w - full.y) / full.w};
         }
-        draw.color = image.color;
+        draw.color = Button::ShownColor(object, image.color);
         draw.color.a *= CanvasGroup::EffectiveAlpha(object);
         draw.sprite = image.sprite;
         Place(draw, *rect);
@@ -195,7 +196,7 @@ private:
         UiDraw draw;
         draw.kind = UiDraw::Kind::Text;
         draw.rect = rect->ScreenRect();
-        draw.color = text.color;
+        draw.color = Button::ShownColor(object, text.color);
         draw.color.a *= CanvasGroup::EffectiveAlpha(object);
         draw.text = text.text;
         draw.fontPixels = text.ScreenFontSize();

@@ -1,9 +1,17 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
+namespace {
+// The disabled look: a grey of the colour's brightness, squeezed towards the middle so that a
+// white caption stays readable on its greyed face.
+constexpr glm::vec3 kLuma{0.299f, 0.587f, 0.114f};
+constexpr float kGreyScale = 0.6f;
+constexpr float kGreyLift = 0.15f;
+} // namespace
 
 void Button::Describe(FieldTable& table) {
     table.Bool("interactable", &Button::interactable).Optional();
@@ -21,6 +29,21 @@ void Button::Click() {
     for (const Handler& handler : handlers) {
         handler();
     }
+}
+
+glm::vec4 Button::ShownColor(const GameObject& object, glm::vec4 color) {
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        const Button* button = t->gameObject().GetComponent<Button>();
+        if (button == nullptr || !button->isActiveAndEnabled()) {
+            continue;
+        }
+        if (button->interactable) {
+            return color;
+        }
+        float grey = glm::dot(glm::vec3(color), kLuma) * kGreyScale + kGreyLift;
+        return {grey, grey, grey, color.a};
+    }
+    return color;
 }
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/data/FieldTable.h"
 
@@ -17,6 +19,10 @@ namespace engine {
 // Handlers are bound in code by the screen that owns the button (AddListener). A button with a
 // controlName ("HomeView.startBtn") is listed in engine::Controls while it is on screen, for the
 // headless runner's `press` and the state snapshot.
+//
+// A button that is not interactable looks it: every image and text of its object and below it
+// is drawn grey (ShownColor), so a player tells an upgrade they cannot afford from one they can.
+// A switched-off Button component (a hint that takes no taps) keeps its colours.
 class Button : public Component {
 public:
     using Handler = std::function<void()>;
@@ -33,6 +39,10 @@ public:
     // Calls every handler, in the order they were added, as a tap does (whether or not the
     // button is clickable: the EventSystem checks that before).
     void Click();
+
+    // The colour a graphic of `object` is drawn in: `color` itself, or its grey when the
+    // nearest live Button at or above the object is not interactable (the alpha is kept).
+    static glm::vec4 ShownColor(const GameObject& object, glm::vec4 color);
 
 private:
     std::vector<Handler> listeners_;

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -194,6 +195,44 @@ TEST_F(SceneDrawListTest, WithoutACameraOnlyTheUiIsDrawn) {
     EXPECT_FALSE(list.hasCamera);
     EXPECT_TRUE(list.opaque.empty());
     EXPECT_EQ(list.ui.size(), 1u);
+}
+
+// A button that cannot be tapped is drawn grey, face and caption, and only while it cannot.
+TEST_F(SceneDrawListTest, AButtonThatCannotBeTappedIsDrawnGrey) {
+    engine::GameObject& root = scene.CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>();
+    const glm::vec4 blue{0.23f, 0.51f, 0.96f, 0.8f};
+    const glm::vec4 white{1, 1, 1, 1};
+    engine::GameObject& face = UiElement("Upgrade", root.transform(), {100, 50});
+    face.AddComponent<engine::Image>()->color = blue;
+    auto* button = face.AddComponent<engine::Button>();
+    engine::GameObject& price = UiElement("Price", face.transform(), {100, 20});
+    price.AddComponent<engine::Text>()->text = "100";
+    // A hint built as a switched-off button keeps its colours.
+    engine::GameObject& hint = UiElement("Hint", root.transform(), {100, 50});
+    hint.AddComponent<engine::Image>()->color = blue;
+    auto* hintButton = hint.AddComponent<engine::Button>();
+    hintButton->interactable = false;
+    hintButton->SetEnabled(false);
+
+    engine::SceneDrawList list = Collect();
+    ASSERT_EQ(list.ui.size(), 3u);
+    EXPECT_EQ(list.ui[0].color, blue);
+    EXPECT_EQ(list.ui[1].color, white);
+
+    button->interactable = false;
+    list = Collect();
+    ASSERT_EQ(list.ui.size(), 3u);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        glm::vec4 c = list.ui[static_cast<std::size_t>(i)].color;
+        EXPECT_FLOAT_EQ(c.r, c.g);
+        EXPECT_FLOAT_EQ(c.g, c.b);
+    }
+    EXPECT_FLOAT_EQ(list.ui[0].color.a, blue.a);
+    // The caption stays lighter than its face.
+    EXPECT_GT(list.ui[1].color.r, list.ui[0].color.r + 0.2f);
+    EXPECT_EQ(list.ui[2].color, blue);
 }
 
 TEST_F(SceneDrawListTest, UiComesInCanvasOrderThenChildOrderWithGroupAlphaAndFill) {
