@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -7,6 +9,9 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "app/Script.h"
+#include "progress/Constants.h"
 
 namespace app {
 
@@ -59,7 +64,7 @@ struct Flag {
     Apply apply;
 };
 
-std::string ApplyLevelCount(std::string_view flag, std::string_view value, std::optional<int>& out) {
+std::string ApplyCount(std::string_view flag, std::string_view value, std::optional<int>& out) {
     std::optional<int> n = ParseIntIn(value, 1, std::numeric_limits<int>::max());
     if (!n) {
         return Invalid(flag, value, "a whole number of at least 1");
@@ -88,19 +93,20 @@ std::string ApplyText(std::string_view flag, std::string_view value, std::option
 }
 
 // The order here is the order of the usage text.
-constexpr Flag kFlags[] = {
+const Flag kFlags[] = {
     {"--headless", "", "no window, no GPU; fixed-time frames as fast as possible", "off",
      [](Options& o, std::string_view) {
          o.headless = true;
          return std::string();
      }},
-    {"--script", "FILE", "scripted input; - reads standard input", "none",
+    {"--script", "FILE", "scripted input; - reads standard input as the run goes", "none",
      [](Options& o, std::string_view v) { return ApplyText("--script", v, o.script); }},
     {"--seconds", "S", "stop after S seconds of game time", "end of script, else 60",
      [](Options& o, std::string_view v) {
          std::optional<double> s = ParseFinite(v);
-         if (!s || *s < 0.0) {
-             return Invalid("--seconds", v, "a number of seconds >= 0");
+         if (!s || *s < 0.0 || *s > kMaxScriptSeconds) {
+             return Invalid("--seconds", v,
+                            "a number of seconds from 0 to " + FormatLimit(kMaxScriptSeconds));
          }
          o.seconds = s;
          return std::string();
@@ -140,8 +146,17 @@ constexpr Flag kFlags[] = {
          o.clock = n;
          return std::string();
      }},
-    {"--level", "N", "store N as the current level before the scene loads", "none",
-     [](Options& o, std::string_view v) { return ApplyLevelCount("--level", v, o.level); }},
+    {"--level", "N", "store level N (1 to 5) as the current level before the scene loads", "none",
+     [](Options& o, std::string_view v) {
+         // Only a level with a map may be stored: a level the game cannot load would stay saved.
+         std::optional<int> n = ParseIntIn(v, 1, game::Constants::kLevelCount);
+         if (!n) {
+             return Invalid("--level", v,
+                            "a level from 1 to " + std::to_string(game::Constants::kLevelCount));
+         }
+         o.level = n;
+         return std::string();
+     }},
     {"--scene", "NAME", "load the scene NAME instead of MyGame", "MyGame",
      [](Options& o, std::string_view v) { return ApplyText("--scene", v, o.scene); }},
     {"--autoplay", "", "a built-in player plays the levels by itself", "off",
@@ -150,10 +165,9 @@ constexpr Flag kFlags[] = {
          return std::string();
      }},
     {"--levels", "N", "with --autoplay: stop after N levels won or lost", "unlimited",
-     [](Options& o, std::string_view v) { return ApplyLevelCount("--levels", v, o.levels); }},
+     [](Options& o, std::string_view v) { return ApplyCount("--levels", v, o.levels); }},
     {"--soak-report", "N", "every N finished levels print memory, live objects, wins, losses and speed",
-     "none",
-     [](Options& o, std::string_view v) { return ApplyLevelCount("--soak-report", v, o.soakReport); }},
+     "none", [](Options& o, std::string_view v) { return ApplyCount("--soak-report", v, o.soakReport); }},
     {"--screen", "WxH", "screen size in pixels, headless too", "540x960",
      [](Options& o, std::string_view v) {
          std::size_t x = v.find('x');
@@ -183,6 +197,70 @@ const Flag* FindFlag(std::string_view name) {
     return nullptr;
 }
 
+// The parser of the flag table: CLI11 matches the flags, splits "--flag=value", takes the values
+// (the last one when a flag is given twice) and writes the usage text; the table's own parsers
+// check each value, so that every message names its flag the same way.
+struct Parser {
+    CLI::App app{"Without flags the game opens its window; the mouse is the finger.\n"
+                 "Flags take their value as the next argument or after '=' (--fps=30).",
+                 "shamble"};
+    std::vector<std::string> values = std::vector<std::string>(std::size(kFlags));
+    std::vector<CLI::Option*> options;
+
+    Parser() {
+        app.set_help_flag("--help", "print this text and exit");
+        app.add_flag("--version", "print the version and exit");
+        app.allow_extras();
+        app.get_formatter()->column_width(22);
+        app.get_formatter()->label("OPTIONS", "FLAGS");
+        app.footer("Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
+                   "3 when a script's `until` ran out of time, 1 for any other failure.");
+        for (std::size_t i = 0; i < std::size(kFlags); ++i) {
+            const Flag& flag = kFlags[i];
+            const std::string description =
+                std::string(flag.meaning) + " (default: " + std::string(flag.defaultText) + ")";
+            CLI::Option* option = flag.valueName.empty()
+                                      ? app.add_flag(std::string(flag.name), description)
+                                      : app.add_option(std::string(flag.name), values[i], description)
+                                            ->type_name(std::string(flag.valueName))
+                                            ->take_last();
+            options.push_back(option);
+        }
+    }
+};
+
+// What CLI11 lets through but the game does not: a value taken from the next argument when that
+// is another flag ("--script --headless"), and a value given to a switch ("--headless=1").
+std::string CheckValues(std::span<const std::string_view> args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::size_t eq = arg.find('=');
+        std::string_view name = arg.substr(0, eq);
+        if (name == "--help" || name == "--version") {
+            if (eq != std::string_view::npos) {
+                return std::string(name) + " takes no value";
+            }
+            continue;
+        }
+        const Flag* flag = FindFlag(name);
+        if (flag == nullptr) {
+            continue;
+        }
+        if (flag->valueName.empty()) {
+            if (eq != std::string_view::npos) {
+                return std::string(flag->name) + " takes no value";
+            }
+        } else if (eq == std::string_view::npos) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                return std::string(flag->name) + " needs a value: " + std::string(flag->name) + " " +
+                       std::string(flag->valueName);
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
@@ -200,39 +278,34 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         options.version = true;
         return {options, {}};
     }
+    if (std::string error = CheckValues(args); !error.empty()) {
+        return {std::nullopt, error};
+    }
+
+    Parser parser;
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+        reversed.emplace_back(*it);
+    }
+    try {
+        parser.app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, error.what()};
+    }
+    if (std::vector<std::string> extra = parser.app.remaining(); !extra.empty()) {
+        const std::string& arg = extra.front();
+        std::string name = arg.substr(0, arg.find('='));
+        std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
+        return {std::nullopt, what + name + "\""};
+    }
 
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
+    for (std::size_t i = 0; i < std::size(kFlags); ++i) {
+        if (parser.options[i]->count() == 0) {
+            continue;
         }
-
-        const Flag* flag = FindFlag(name);
-        if (name == "--help" || name == "--version") {
-            return {std::nullopt, std::string(name) + " takes no value"};
-        }
-        if (flag == nullptr) {
-            std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
-            return {std::nullopt, what + std::string(name) + "\""};
-        }
-
-        if (flag->valueName.empty()) {
-            if (value) {
-                return {std::nullopt, std::string(flag->name) + " takes no value"};
-            }
-        } else if (!value) {
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
-                return {std::nullopt, std::string(flag->name) + " needs a value: " + std::string(flag->name) +
-                                          " " + std::string(flag->valueName)};
-            }
-            value = args[++i];
-        }
-
-        if (std::string error = flag->apply(options, value.value_or("")); !error.empty()) {
+        if (std::string error = kFlags[i].apply(options, parser.values[i]); !error.empty()) {
             return {std::nullopt, error};
         }
     }
@@ -248,32 +321,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-    std::string text = "usage: shamble [flags]\n"
-                       "\n"
-                       "Without flags the game opens its window; the mouse is the finger.\n"
-                       "Flags take their value as the next argument or after '=' (--fps=30).\n"
-                       "\n";
-    for (const Flag& flag : kFlags) {
-        std::string left = "  " + std::string(flag.name);
-        if (!flag.valueName.empty()) {
-            left += " " + std::string(flag.valueName);
-        }
-        constexpr std::size_t kColumn = 22;
-        left.resize(std::max(left.size() + 1, kColumn), ' ');
-        text += left;
-        text += flag.meaning;
-        text += "\n";
-        text += std::string(kColumn, ' ');
-        text += "default: ";
-        text += flag.defaultText;
-        text += "\n";
-    }
-    text += "  --version           print the version and exit\n"
-            "  --help              print this text and exit\n"
-            "\n"
-            "Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
-            "3 when a script's `until` ran out of time, 1 for any other failure.\n";
-    return text;
+    Parser parser;
+    return parser.app.help();
 }
 
 } // namespace app

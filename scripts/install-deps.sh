@@ -7,7 +7,7 @@ PACKAGES="build-essential cmake ninja-build ccache pkg-config
 libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libgl1-mesa-dri libegl1 libegl-dev
 xvfb xauth xdotool
 librecast-dev libbullet-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libglm-dev
-libcli11-dev libspdlog-dev
+libcli11-dev
 fonts-dejavu-core sox imagemagick libgtest-dev libgmock-dev libbenchmark-dev
 clang clang-format clang-tidy cppcheck valgrind libclang-rt-14-dev python3"
 
