@@ -22,14 +22,13 @@ namespace {
 // Where the bot's finger goes down, and how far it reaches from there, pixels.
 constexpr glm::vec2 kAnchor{270.0f, 250.0f};
 constexpr float kReach = 100.0f;
-// Frames the bot waits on the home screen (the offline dialog comes 0.5 s after a load).
-constexpr int kMenuFrames = 45;
-// Frames after a win or a loss without a result screen before the bot moves on by itself.
-constexpr int kResultFallbackFrames = 240;
-// Frames of running or climbing after which the bot gives the level up as lost (a run takes
+// Game seconds the bot waits on the home screen (the offline dialog comes 0.5 s after a load).
+constexpr double kMenuSeconds = 0.75;
+// Game seconds after a win or a loss without a result screen before the bot moves on by itself.
+constexpr double kResultFallbackSeconds = 4.0;
+// Game seconds of running or climbing after which the bot gives the level up as lost (a run takes
 // under a minute, a climb seconds).
-constexpr int kGiveUpFrames = 7200;
-constexpr int kLastLevel = 5;
+constexpr double kGiveUpSeconds = 120.0;
 
 template <class T> std::vector<T*> AllLive(engine::Scene& scene) {
     std::vector<T*> found;
@@ -62,7 +61,8 @@ void AutoPlayer::StartScene() {
     }
     seenLoads_ = host_.scene().sceneLoadCount();
     phase_ = Phase::Menu;
-    framesInPhase_ = 0;
+    secondsInPhase_ = 0.0;
+    leaving_ = false;
     fingerDown_ = false;
     tapping_ = false;
     host_.input().CancelAll();
@@ -104,7 +104,7 @@ void AutoPlayer::Lift() {
     }
 }
 
-void AutoPlayer::BeforeFrame() {
+void AutoPlayer::BeforeFrame(float frameSeconds) {
     engine::Scene& scene = host_.scene();
     if (scene.sceneLoadCount() != seenLoads_) {
         StartScene();
@@ -114,21 +114,22 @@ void AutoPlayer::BeforeFrame() {
         tapping_ = false;
         return;
     }
-    ++framesInPhase_;
+    // This frame's time counts toward the phase.
+    secondsInPhase_ += frameSeconds;
     if (game::LevelScreens::winRequests() != resultWins_ ||
         game::LevelScreens::loseRequests() != resultLosses_) {
         if (phase_ != Phase::Result) {
             phase_ = Phase::Result;
-            framesInPhase_ = 0;
+            secondsInPhase_ = 0.0;
             Lift();
         }
     }
     // A level could hold the bot for ever (a door that no member reaches never breaks). After
     // two minutes the bot takes the level's way out as a loss, so that a long run goes on.
-    if ((phase_ == Phase::Run || phase_ == Phase::Climb) && framesInPhase_ >= kGiveUpFrames) {
+    if ((phase_ == Phase::Run || phase_ == Phase::Climb) && secondsInPhase_ >= kGiveUpSeconds) {
         Lift();
         game::LevelScreens::PushLoseScreen();
-        framesInPhase_ = 0;
+        secondsInPhase_ = 0.0;
         return;
     }
     switch (phase_) {
@@ -136,10 +137,10 @@ void AutoPlayer::BeforeFrame() {
         if (TapButton("OfflineMoneyView.closeBtn")) {
             return;
         }
-        if (framesInPhase_ >= kMenuFrames) {
+        if (secondsInPhase_ >= kMenuSeconds) {
             TapButton("HomeView.startBtn");
             phase_ = Phase::Run;
-            framesInPhase_ = 0;
+            secondsInPhase_ = 0.0;
         }
         return;
     case Phase::Run:
@@ -243,7 +244,7 @@ void AutoPlayer::Run() {
     }
     if (character->isClimbing) {
         phase_ = Phase::Climb;
-        framesInPhase_ = 0;
+        secondsInPhase_ = 0.0;
         return;
     }
     if (character->isInClimberPosition) {
@@ -283,18 +284,15 @@ void AutoPlayer::Result() {
     if (TapButton("WinView.nextLevelBtn") || TapButton("LoseView.tryAgainBtn")) {
         return;
     }
-    if (framesInPhase_ < kResultFallbackFrames) {
+    if (leaving_ || secondsInPhase_ < kResultFallbackSeconds) {
         return;
     }
     // No result screen to tap (the level run alone): move on as its button would.
     if (game::LevelScreens::winRequests() != resultWins_) {
-        game::Constants::AddGameLevel();
-        if (game::Constants::GetGameLevel() > kLastLevel) {
-            game::Constants::SetGameLevel(1);
-        }
+        game::Constants::SetGameLevel(game::Constants::NextLevel(game::Constants::GetGameLevel()));
     }
     host_.scene().LoadScene("MyGame");
-    framesInPhase_ = -1000000;
+    leaving_ = true;
 }
 
 } // namespace app

@@ -20,8 +20,8 @@ class AutoPlayer {
 public:
     explicit AutoPlayer(GameHost& host) : host_(host) {}
 
-    // Decides the finger for the coming frame.
-    void BeforeFrame();
+    // Decides the finger for the coming frame, which lasts `frameSeconds` of game time.
+    void BeforeFrame(float frameSeconds);
 
     // Levels won or lost whose result screen has been dismissed (their pay is in).
     int finishedLevels() const { return finished_; }
@@ -47,7 +47,11 @@ private:
     glm::vec2 finger_{0.0f};
     // A tap in progress: the finger went down on a button and lifts next frame.
     bool tapping_ = false;
-    int framesInPhase_ = 0;
+    // Game seconds since the phase began: every wait of the bot is in game time, so that it plays
+    // the same at any --fps.
+    double secondsInPhase_ = 0.0;
+    // The bot has reloaded the scene itself and waits for the load.
+    bool leaving_ = false;
     float climbWave_ = 0.0f;
     int resultWins_ = 0;
     int resultLosses_ = 0;

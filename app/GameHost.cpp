@@ -32,7 +32,7 @@ GameHost::~GameHost() {
     Uninstall();
 }
 
-bool GameHost::Start(const Config& config, std::string& error, std::vector<std::string>& notices) {
+Status GameHost::Start(const Config& config) {
     resources_ = std::make_unique<engine::Resources>(config.assetsDir);
     if (config.manualClockStart) {
         manualClock_ = std::make_unique<engine::ManualClock>(*config.manualClockStart);
@@ -43,8 +43,8 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
 
     // The log reaches the trace from the first line on, store notices included.
     logSink_ = log_.AddSink([this](std::string_view line) { trace_.Emit("log", {{"text", line}}); });
-    if (config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
-        return false;
+    if (std::string error; config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
+        return Status::Fail(ExitCode::Failure, error);
     }
     Install();
 
@@ -55,8 +55,7 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
         try {
             AssetCheck::Run(*resources_, *loader_, registry_, *config.checkScene);
         } catch (const engine::LoadError& assetError) {
-            error = assetError.what();
-            return false;
+            return Status::Fail(ExitCode::Failure, assetError.what());
         }
     }
 
@@ -65,10 +64,9 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
     } else {
         engine::SqlitePrefs::OpenResult opened = engine::SqlitePrefs::Open(config.dataDir);
         if (!opened.prefs) {
-            error = opened.error;
-            return false;
+            return Status::Fail(ExitCode::Failure, opened.error);
         }
-        notices = opened.notices;
+        notices_ = opened.notices;
         ownedPrefs_ = std::move(opened.prefs);
         prefs_ = ownedPrefs_.get();
     }
@@ -98,15 +96,14 @@ bool GameHost::Start(const Config& config, std::string& error, std::vector<std::
             game::AnalyticsSettings::Load(config.prefsOverride ? std::filesystem::path() : config.dataDir),
             scene_->time());
     } catch (const engine::LoadError& settingsError) {
-        error = settingsError.what();
-        return false;
+        return Status::Fail(ExitCode::Failure, settingsError.what());
     }
     analytics_->Install();
     scene_->AddSystem(*analytics_);
     if (config.deviceOutputs) {
         OpenDeviceOutputs();
     }
-    return true;
+    return Status::Ok();
 }
 
 void GameHost::OpenDeviceOutputs() {
@@ -189,21 +186,24 @@ engine::StateReport::Snapshot GameHost::Snapshot() const {
     state["frames"] = time.frameCount;
     state["scene_loads"] = scene_->sceneLoadCount();
 
-    engine::StateReport::Snapshot prefs = engine::StateReport::Snapshot::object();
-    for (const auto& [key, value] : prefs_->Entries()) {
+    // The entries come sorted and unique, so each goes at the end of the object without the
+    // ordered object's search for an equal key, which would make the snapshot quadratic in the
+    // stored keys.
+    state["prefs"] = engine::StateReport::Snapshot::object();
+    auto& prefs = state["prefs"].get_ref<engine::StateReport::Snapshot::object_t&>();
+    for (auto& [key, value] : prefs_->Entries()) {
         switch (value.kind) {
         case engine::PrefKind::Int:
-            prefs[key] = value.intValue;
+            prefs.emplace_back(std::move(key), value.intValue);
             break;
         case engine::PrefKind::Float:
-            prefs[key] = value.floatValue;
+            prefs.emplace_back(std::move(key), value.floatValue);
             break;
         case engine::PrefKind::String:
-            prefs[key] = value.stringValue;
+            prefs.emplace_back(std::move(key), std::move(value.stringValue));
             break;
         }
     }
-    state["prefs"] = prefs;
     state["level"] = game::Constants::GetGameLevel();
     state["money"] = game::Constants::GetMoneyCount();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsServices.h"
+#include "app/Status.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Scene.h"
@@ -62,10 +63,13 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     // Opens the trace, installs the services, registers the components, checks the assets of
-    // Config::checkScene and then opens the store. False with a message (the program exits 1)
-    // when an asset, the store or the trace cannot be used;
-    // notices about the store (a file kept aside) go to `notices`.
-    bool Start(const Config& config, std::string& error, std::vector<std::string>& notices);
+    // Config::checkScene and then opens the store. Fails (exit status 1) with a message when an
+    // asset, the store or the trace cannot be used.
+    Status Start(const Config& config);
+
+    // What the player should know about a start that succeeded (a store file kept aside, a store
+    // that cannot be written); each line is in the log too, main() prints them.
+    const std::vector<std::string>& notices() const { return notices_; }
 
     // Runs one frame of the given length; the platform has set the input first.
     void RunFrame(float deltaSeconds);
@@ -125,6 +129,7 @@ private:
     engine::NavigationSystem navigation_;
     engine::AnimationSystem animation_;
     std::unique_ptr<engine::Scene> scene_;
+    std::vector<std::string> notices_;
     int logSink_ = 0;
     bool installed_ = false;
 };

@@ -1,6 +1,8 @@
-#include "app/HeadlessRunner.h"
+#include "app/GameLoop.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/AutoPlayer.h"
 #include "app/FrameHooks.h"
@@ -12,16 +14,22 @@ namespace {
 // The first finger and the second finger of a pinch.
 constexpr int kFirstFinger = 0;
 constexpr int kSecondFinger = 1;
-// Events kept for `until` between two of them; older ones give way first.
+// The closest the two fingers of a pinch come, pixels: a pinch that closes by D starts D farther
+// apart, so that the distance changes by exactly D and the fingers never cross.
+constexpr float kPinchClosest = 100.0f;
+// Events kept for `until`; older ones give way first.
 constexpr std::size_t kSeenLimit = 4096;
+// Game seconds of a run without a script, and per level for the built-in player with --levels.
+constexpr double kDefaultRunSeconds = 60.0;
+constexpr double kSecondsPerAutoplayLevel = 300.0;
 } // namespace
 
-std::atomic<bool>& HeadlessRunner::StopFlag() {
+std::atomic<bool>& GameLoop::StopFlag() {
     static std::atomic<bool> flag{false};
     return flag;
 }
 
-HeadlessRunner::HeadlessRunner(GameHost& host, Settings settings)
+GameLoop::GameLoop(GameHost& host, Settings settings)
     : host_(host), settings_(settings), frameTime_(1.0f / static_cast<float>(settings.fps)) {
     if (settings_.secondsLimit) {
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(*settings_.secondsLimit));
@@ -30,38 +38,38 @@ HeadlessRunner::HeadlessRunner(GameHost& host, Settings settings)
         const std::string& kind = record["kind"].get_ref<const std::string&>();
         if (kind == "log" || kind == "screen" || kind == "scene") {
             if (seen_.size() >= kSeenLimit) {
-                seen_.erase(seen_.begin());
+                seen_.pop_front();
             }
-            seen_.push_back(record);
+            seen_.push_back({eventsSeen_++, record});
         }
     });
 }
 
-HeadlessRunner::~HeadlessRunner() {
+GameLoop::~GameLoop() {
     host_.trace().RemoveListener(listener_);
 }
 
-std::int64_t HeadlessRunner::FramesFor(double seconds) const {
+std::int64_t GameLoop::FramesFor(double seconds) const {
     return static_cast<std::int64_t>(std::llround(seconds * settings_.fps));
 }
 
-bool HeadlessRunner::LimitReached() const {
+bool GameLoop::LimitReached() const {
     if (settings_.window && settings_.window->realTime()) {
         return settings_.secondsLimit && seconds_ >= *settings_.secondsLimit;
     }
     return frameLimit_ && frames_ >= *frameLimit_;
 }
 
-void HeadlessRunner::Frame() {
+GameLoop::Flow GameLoop::Frame() {
     if (StopFlag().load() || LimitReached()) {
-        throw Stop{};
+        return Flow::End;
     }
     float frameTime = frameTime_;
     if (settings_.window && !settings_.window->BeforeFrame(frameTime)) {
-        throw Stop{};
+        return Flow::End;
     }
     if (settings_.autoplay) {
-        settings_.autoplay->BeforeFrame();
+        settings_.autoplay->BeforeFrame(frameTime);
     }
     host_.RunFrame(frameTime);
     ++frames_;
@@ -72,17 +80,29 @@ void HeadlessRunner::Frame() {
     // The built-in player's last level counts once its result has reloaded the scene and the
     // new scene has had its first frame.
     if (settings_.autoplay && settings_.levels && settings_.autoplay->finishedLevels() >= *settings_.levels) {
-        throw Stop{};
+        return Flow::End;
     }
+    return Flow::Continue;
 }
 
-void HeadlessRunner::Frames(std::int64_t count) {
+GameLoop::Flow GameLoop::Frames(std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
-        Frame();
+        if (Frame() == Flow::End) {
+            return Flow::End;
+        }
+    }
+    return Flow::Continue;
+}
+
+void GameLoop::StartCommand() {
+    previousStart_ = currentStart_;
+    currentStart_ = eventsSeen_;
+    while (!seen_.empty() && seen_.front().number < previousStart_) {
+        seen_.pop_front();
     }
 }
 
-bool HeadlessRunner::Matches(const ScriptCommand& command, const engine::Trace::Record& record) const {
+bool GameLoop::Matches(const ScriptCommand& command, const engine::Trace::Record& record) const {
     const std::string& kind = record["kind"].get_ref<const std::string&>();
     switch (command.kind) {
     case ScriptCommandKind::UntilScreen:
@@ -97,32 +117,97 @@ bool HeadlessRunner::Matches(const ScriptCommand& command, const engine::Trace::
     }
 }
 
-HeadlessRunner::Outcome HeadlessRunner::Execute(const Script& script, const ScriptCommand& command,
-                                                std::string& message) {
+GameLoop::Flow GameLoop::Pinch(const ScriptCommand& command) {
     engine::Input& input = host_.input();
-    auto fail = [&](const std::string& what) {
-        message = FormatScriptError(script.fileName, command.line, what);
-        return Outcome::ScriptError;
+    // Without a first finger on the screen, one is put at the screen's centre for the pinch.
+    bool ownFirst = !fingerDown_;
+    glm::vec2 first = ownFirst ? glm::vec2(input.screenSize()) * 0.5f : finger_;
+    if (ownFirst) {
+        input.FingerDown(kFirstFinger, first);
+    }
+    float startDistance = kPinchClosest + std::max(0.0f, -command.distance);
+    input.FingerDown(kSecondFinger, first + glm::vec2(startDistance, 0.0f));
+    Flow flow = Frame();
+    std::int64_t steps = std::max<std::int64_t>(1, FramesFor(command.seconds));
+    for (std::int64_t i = 1; i <= steps && flow == Flow::Continue; ++i) {
+        float spread = command.distance * (static_cast<float>(i) / static_cast<float>(steps));
+        input.FingerMove(kSecondFinger, first + glm::vec2(startDistance + spread, 0.0f));
+        flow = Frame();
+    }
+    input.FingerUp(kSecondFinger);
+    if (ownFirst) {
+        input.FingerUp(kFirstFinger);
+    }
+    return flow == Flow::Continue ? Frame() : flow;
+}
+
+GameLoop::Flow GameLoop::Press(const ScriptSource& script, const ScriptCommand& command, Status& status) {
+    std::optional<engine::Controls::Button> found;
+    for (const engine::Controls::Button& button : host_.controls().ButtonsOnScreen()) {
+        if (button.name == command.text) {
+            found = button;
+        }
+    }
+    if (!found) {
+        status = Status::Fail(ExitCode::BadInput,
+                              FormatScriptError(script.fileName(), command.line,
+                                                "no button " + QuoteScriptWord(command.text) + " on screen"));
+        return Flow::End;
+    }
+    glm::vec2 centre{found->rect.x + found->rect.z * 0.5f, found->rect.y + found->rect.w * 0.5f};
+    host_.input().FingerDown(kFirstFinger, centre);
+    fingerDown_ = false;
+    if (Frame() == Flow::End) {
+        host_.input().FingerUp(kFirstFinger);
+        return Flow::End;
+    }
+    host_.input().FingerUp(kFirstFinger);
+    return Frame();
+}
+
+GameLoop::Flow GameLoop::Until(const ScriptSource& script, const ScriptCommand& command, Status& status) {
+    std::int64_t limit = FramesFor(command.seconds);
+    auto met = [&] {
+        return std::any_of(seen_.begin(), seen_.end(), [&](const Seen& seen) {
+            return seen.number >= previousStart_ && Matches(command, seen.record);
+        });
     };
+    for (std::int64_t waited = 0; !met(); ++waited) {
+        if (waited >= limit) {
+            std::string what = command.kind == ScriptCommandKind::UntilScene ? "a scene load"
+                               : command.kind == ScriptCommandKind::UntilScreen
+                                   ? "screen " + command.text
+                                   : "log \"" + command.text + "\"";
+            status = Status::Fail(ExitCode::UntilTimedOut,
+                                  FormatScriptError(script.fileName(), command.line,
+                                                    "until: " + what + " did not happen within " +
+                                                        std::to_string(command.seconds) + " s"));
+            return Flow::End;
+        }
+        if (Frame() == Flow::End) {
+            return Flow::End;
+        }
+    }
+    return Flow::Continue;
+}
+
+GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand& command, Status& status) {
+    engine::Input& input = host_.input();
     switch (command.kind) {
     case ScriptCommandKind::Wait:
     case ScriptCommandKind::Hold:
-        Frames(FramesFor(command.seconds));
-        break;
+        return Frames(FramesFor(command.seconds));
     case ScriptCommandKind::Frames:
-        Frames(command.frames);
-        break;
+        return Frames(command.frames);
     case ScriptCommandKind::Down:
         finger_ = {command.x, command.y};
         fingerDown_ = true;
         input.FingerDown(kFirstFinger, finger_);
-        Frame();
-        break;
+        return Frame();
     case ScriptCommandKind::Move:
         finger_ = {command.x, command.y};
         input.FingerMove(kFirstFinger, finger_);
-        Frame();
-        break;
+        return Frame();
     case ScriptCommandKind::Drag: {
         std::int64_t steps = std::max<std::int64_t>(1, FramesFor(command.seconds));
         glm::vec2 start = finger_;
@@ -131,126 +216,69 @@ HeadlessRunner::Outcome HeadlessRunner::Execute(const Script& script, const Scri
             // Each step lands on the exact fraction of the offset, so rounding never adds up.
             finger_ = start + offset * (static_cast<float>(i) / static_cast<float>(steps));
             input.FingerMove(kFirstFinger, finger_);
-            Frame();
+            if (Frame() == Flow::End) {
+                return Flow::End;
+            }
         }
-        break;
+        return Flow::Continue;
     }
     case ScriptCommandKind::Up:
         fingerDown_ = false;
         input.FingerUp(kFirstFinger);
-        Frame();
-        break;
-    case ScriptCommandKind::Pinch: {
-        // Without a first finger on the screen, one is put at the screen's centre for the pinch.
-        bool ownFirst = !fingerDown_;
-        glm::vec2 centre = glm::vec2(input.screenSize()) * 0.5f;
-        glm::vec2 first = ownFirst ? centre : finger_;
-        if (ownFirst) {
-            input.FingerDown(kFirstFinger, first);
-        }
-        glm::vec2 second = first + glm::vec2(100.0f, 0.0f);
-        input.FingerDown(kSecondFinger, second);
-        Frame();
-        std::int64_t steps = std::max<std::int64_t>(1, FramesFor(command.seconds));
-        for (std::int64_t i = 1; i <= steps; ++i) {
-            float spread = command.distance * (static_cast<float>(i) / static_cast<float>(steps));
-            input.FingerMove(kSecondFinger, second + glm::vec2(spread, 0.0f));
-            Frame();
-        }
-        input.FingerUp(kSecondFinger);
-        if (ownFirst) {
-            input.FingerUp(kFirstFinger);
-        }
-        Frame();
-        break;
-    }
-    case ScriptCommandKind::Press: {
-        const engine::Controls::Button* found = nullptr;
-        std::vector<engine::Controls::Button> buttons = host_.controls().ButtonsOnScreen();
-        for (const engine::Controls::Button& button : buttons) {
-            if (button.name == command.text) {
-                found = &button;
-            }
-        }
-        if (!found) {
-            return fail("no button \"" + command.text + "\" on screen");
-        }
-        glm::vec2 centre{found->rect.x + found->rect.z * 0.5f, found->rect.y + found->rect.w * 0.5f};
-        input.FingerDown(kFirstFinger, centre);
-        Frame();
-        input.FingerUp(kFirstFinger);
-        Frame();
-        fingerDown_ = false;
-        break;
-    }
+        return Frame();
+    case ScriptCommandKind::Pinch:
+        return Pinch(command);
+    case ScriptCommandKind::Press:
+        return Press(script, command, status);
     case ScriptCommandKind::Invoke:
         if (!host_.controls().Invoke(command.text)) {
-            return fail("no handler \"" + command.text + "\"");
+            status = Status::Fail(ExitCode::BadInput,
+                                  FormatScriptError(script.fileName(), command.line,
+                                                    "no handler " + QuoteScriptWord(command.text)));
+            return Flow::End;
         }
-        Frame();
-        break;
+        return Frame();
     case ScriptCommandKind::Clock:
         if (engine::ManualClock* clock = host_.manualClock()) {
             clock->Advance(command.seconds);
         }
-        break;
+        return Flow::Continue;
     case ScriptCommandKind::UntilScreen:
     case ScriptCommandKind::UntilScene:
-    case ScriptCommandKind::UntilLog: {
-        std::int64_t limit = FramesFor(command.seconds);
-        std::int64_t waited = 0;
-        auto met = [&] {
-            for (const engine::Trace::Record& record : seen_) {
-                if (Matches(command, record)) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        while (!met()) {
-            if (waited >= limit) {
-                std::string what = command.kind == ScriptCommandKind::UntilScene ? "a scene load"
-                                   : command.kind == ScriptCommandKind::UntilScreen
-                                       ? "screen " + command.text
-                                       : "log \"" + command.text + "\"";
-                message = FormatScriptError(script.fileName, command.line,
-                                            "until: " + what + " did not happen within " +
-                                                std::to_string(command.seconds) + " s");
-                return Outcome::UntilTimeout;
-            }
-            Frame();
-            ++waited;
-        }
-        seen_.clear();
-        break;
-    }
+    case ScriptCommandKind::UntilLog:
+        return Until(script, command, status);
     case ScriptCommandKind::Quit:
-        throw Stop{};
+        return Flow::End;
     }
-    return Outcome::Finished;
+    return Flow::Continue;
 }
 
-HeadlessRunner::Outcome HeadlessRunner::Run(const Script* script, std::string& message) {
+Status GameLoop::Run(ScriptSource* script) {
     if (!script && !frameLimit_ && !(settings_.window && settings_.window->realTime())) {
-        double seconds = settings_.autoplay && settings_.levels ? 300.0 * *settings_.levels : 60.0;
+        double seconds = settings_.autoplay && settings_.levels ? kSecondsPerAutoplayLevel * *settings_.levels
+                                                                : kDefaultRunSeconds;
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(seconds));
     }
-    try {
-        if (script) {
-            for (const ScriptCommand& command : script->commands) {
-                Outcome outcome = Execute(*script, command, message);
-                if (outcome != Outcome::Finished) {
-                    return outcome;
-                }
-            }
-        } else {
-            for (;;) {
-                Frame();
-            }
+    if (!script) {
+        while (Frame() == Flow::Continue) {
         }
-    } catch (const Stop&) {
+        return Status::Ok();
     }
-    return Outcome::Finished;
+    Status status = Status::Ok();
+    std::string error;
+    // Commands are taken one at a time, as the run reaches them, so that a script read from a
+    // stream plays what has arrived; a stop between commands that run no frame counts too.
+    while (!StopFlag().load() && !LimitReached()) {
+        std::optional<ScriptCommand> command = script->Next(error);
+        if (!command) {
+            return error.empty() ? Status::Ok() : Status::Fail(ExitCode::BadInput, error);
+        }
+        StartCommand();
+        if (Execute(*script, *command, status) == Flow::End) {
+            break;
+        }
+    }
+    return status;
 }
 
 } // namespace app

@@ -2,13 +2,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "app/Script.h"
+#include "app/Status.h"
 #include "engine/trace/Trace.h"
 
 namespace app {
@@ -17,24 +18,23 @@ class AutoPlayer;
 class FrameHooks;
 class GameHost;
 
-// Plays a game headless: frames of a fixed length, one after another as fast as the machine
-// allows, with the finger driven by the script. Also drives the window loop (Settings::window):
-// the window reads its events before each frame and shows the frame after it.
+// The frame loop of a run, headless or in a window: it runs the frames one after another and
+// plays the input of the run into them: the script's commands (finger reports, taps, waits for
+// events), the built-in player's finger, or nothing. Headless, frames have the fixed --fps time
+// and follow each other as fast as the machine allows; in a window (Settings::window) the window
+// reads its events before each frame and shows the frame after it.
 //
 // The run ends at the end of the script (or its `quit`), at the --seconds limit, when the stop
-// flag is raised (SIGINT, SIGTERM), or when the built-in player has finished its --levels.
-// Without a script the limit is 60 s, or 300 s of game time per level for the built-in player
-// with --levels (a level that cannot be finished must not hold the run for ever). An `until` is met by a
-// matching event since the previous `until` finished, so an event raised by the command just before it
-// counts.
-class HeadlessRunner {
+// flag is raised (SIGINT, SIGTERM), when the window is closed, or when the built-in player has
+// finished its --levels; each of these is a normal end. Without a script the limit is 60 s, or
+// 300 s of game time per level for the built-in player with --levels (a level that cannot be
+// finished must not hold the run for ever).
+//
+// An `until` is met only by an event that happened after the command before it started; for an
+// `until` that is the script's first command, by any event since the loop was made (the first
+// scene load included).
+class GameLoop {
 public:
-    enum class Outcome {
-        Finished,    // normal end: exit status 0
-        ScriptError, // a command could not be carried out: exit status 2
-        UntilTimeout // an `until` ran out of time: exit status 3
-    };
-
     struct Settings {
         int fps = 60;
         // Game seconds after which the run stops; none: the end of the script.
@@ -49,14 +49,16 @@ public:
         FrameHooks* window = nullptr;
     };
 
-    HeadlessRunner(GameHost& host, Settings settings);
-    ~HeadlessRunner();
-    HeadlessRunner(const HeadlessRunner&) = delete;
-    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+    // Listens to the host's trace from here on, so make it before the first scene load.
+    GameLoop(GameHost& host, Settings settings);
+    ~GameLoop();
+    GameLoop(const GameLoop&) = delete;
+    GameLoop& operator=(const GameLoop&) = delete;
 
-    // Plays the script, or just runs frames to the limit when there is none. The message of a
-    // script error or a timeout names the file, the line and what is wrong.
-    Outcome Run(const Script* script, std::string& message);
+    // Plays the script, or just runs frames to the limit when there is none. Ok after a normal
+    // end; BadInput for a script error, UntilTimedOut for an `until` that ran out of time, each
+    // with a message that names the file, the line and what is wrong.
+    Status Run(ScriptSource* script);
 
     // Raised from a signal handler to end the run cleanly after the current frame.
     static std::atomic<bool>& StopFlag();
@@ -64,14 +66,21 @@ public:
     std::uint64_t framesRun() const { return frames_; }
 
 private:
-    struct Stop {};
+    // Whether the run goes on after a frame or a command.
+    enum class Flow { Continue, End };
 
-    void Frame();
+    Flow Frame();
+    Flow Frames(std::int64_t count);
     bool LimitReached() const;
-    void Frames(std::int64_t count);
     std::int64_t FramesFor(double seconds) const;
+    // Carries out one command; the run ends on End or on a failed status.
+    Flow Execute(const ScriptSource& script, const ScriptCommand& command, Status& status);
+    Flow Pinch(const ScriptCommand& command);
+    Flow Press(const ScriptSource& script, const ScriptCommand& command, Status& status);
+    Flow Until(const ScriptSource& script, const ScriptCommand& command, Status& status);
     bool Matches(const ScriptCommand& command, const engine::Trace::Record& record) const;
-    Outcome Execute(const Script& script, const ScriptCommand& command, std::string& message);
+    // A command starts: from now on an `until` that follows may look back to here.
+    void StartCommand();
 
     GameHost& host_;
     Settings settings_;
@@ -80,8 +89,17 @@ private:
     double seconds_ = 0.0;
     std::optional<std::uint64_t> frameLimit_;
     int listener_ = 0;
-    // Events an `until` may wait for, since the previous `until` finished.
-    std::vector<engine::Trace::Record> seen_;
+    // The events an `until` may wait for, numbered as they came; those before the start of the
+    // previous command are dropped.
+    struct Seen {
+        std::uint64_t number;
+        engine::Trace::Record record;
+    };
+    std::deque<Seen> seen_;
+    std::uint64_t eventsSeen_ = 0;
+    // The number of the first event after the start of the current and of the previous command.
+    std::uint64_t currentStart_ = 0;
+    std::uint64_t previousStart_ = 0;
     bool fingerDown_ = false;
     glm::vec2 finger_{0.0f};
 };

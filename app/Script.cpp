@@ -83,17 +83,37 @@ public:
         if (out < 0.0) {
             return Fail(word, "is a negative " + std::string(what));
         }
+        if (out > kMaxScriptSeconds) {
+            return Fail(word, "is too long a " + std::string(what) + " (at most " +
+                                  FormatLimit(kMaxScriptSeconds) + " s)");
+        }
+        return true;
+    }
+
+    bool ClockMove(std::string_view word, double& out) {
+        if (!Finite(word, out)) {
+            return false;
+        }
+        if (std::fabs(out) > kMaxScriptSeconds) {
+            return Fail(word, "moves the clock too far (at most " + FormatLimit(kMaxScriptSeconds) +
+                                  " s either way)");
+        }
         return true;
     }
 
     bool FrameCount(std::string_view word, std::int64_t& out) {
         std::string_view digits = WithoutPlus(word);
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+        const std::string tooLarge =
+            "is too large a frame count (at most " + FormatLimit(kMaxScriptFrames) + ")";
         if (ec == std::errc() && end == digits.data() + digits.size()) {
-            return out >= 0 || Fail(word, "is a negative frame count");
+            if (out < 0) {
+                return Fail(word, "is a negative frame count");
+            }
+            return out <= kMaxScriptFrames || Fail(word, tooLarge);
         }
         if (ec == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
-            return Fail(word, "is too large a frame count");
+            return Fail(word, tooLarge);
         }
         double number = 0.0;
         if (!Finite(word, number)) {
@@ -103,7 +123,7 @@ public:
     }
 
     bool Fail(std::string_view word, std::string_view what) {
-        error_ = std::string(name_) + ": \"" + std::string(word) + "\" " + std::string(what);
+        error_ = std::string(name_) + ": " + QuoteScriptWord(word) + " " + std::string(what);
         return false;
     }
 
@@ -162,7 +182,7 @@ bool ParseUntil(const std::vector<std::string_view>& words, ScriptCommand& comma
         const char* end = words[words.size() - 2].data() + words[words.size() - 2].size();
         command.text = std::string(begin, end);
     } else {
-        return p.FailWith("until: unknown condition \"" + std::string(what) + "\" (expected " +
+        return p.FailWith("until: unknown condition " + QuoteScriptWord(what) + " (expected " +
                           std::string(kUntilUsage) + ")");
     }
     return p.Duration(words.back(), command.seconds, "time limit");
@@ -204,7 +224,7 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
         command.text = std::string(words[1]);
         return true;
     case K::Clock:
-        return p.Count(words, 1, "clock S") && p.Finite(words[1], command.seconds);
+        return p.Count(words, 1, "clock S") && p.ClockMove(words[1], command.seconds);
     case K::UntilScreen:
     case K::UntilScene:
     case K::UntilLog:
@@ -238,48 +258,137 @@ std::string FormatScriptError(std::string_view fileName, int line, std::string_v
     return std::string(fileName) + ":" + std::to_string(line) + ": " + std::string(what);
 }
 
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber, std::string_view fileName,
+                                             std::string& error) {
+    error.clear();
+    if (std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+        line = line.substr(0, hash);
+    }
+    std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty()) {
+        return std::nullopt;
+    }
+
+    ScriptCommand command;
+    command.line = lineNumber;
+    const CommandForm* form = nullptr;
+    for (const CommandForm& candidate : kCommands) {
+        if (candidate.name == words[0]) {
+            form = &candidate;
+        }
+    }
+    if (form == nullptr) {
+        error = FormatScriptError(fileName, lineNumber, "unknown command " + QuoteScriptWord(words[0]));
+        return std::nullopt;
+    }
+    command.kind = form->kind;
+
+    LineParser parser(form->name);
+    if (!ParseWords(words, command, parser)) {
+        error = FormatScriptError(fileName, lineNumber, parser.Error());
+        return std::nullopt;
+    }
+    return command;
+}
+
 ScriptResult ParseScript(std::string_view text, std::string_view fileName) {
     Script script;
     script.fileName = std::string(fileName);
 
     int lineNumber = 0;
     std::size_t pos = 0;
+    std::string error;
     while (pos < text.size()) {
         std::size_t newline = text.find('\n', pos);
         std::size_t lineEnd = newline == std::string_view::npos ? text.size() : newline;
         std::string_view line = text.substr(pos, lineEnd - pos);
         pos = lineEnd + 1;
         ++lineNumber;
-
-        if (std::size_t hash = line.find('#'); hash != std::string_view::npos) {
-            line = line.substr(0, hash);
+        if (std::optional<ScriptCommand> command = ParseScriptLine(line, lineNumber, fileName, error)) {
+            script.commands.push_back(std::move(*command));
+        } else if (!error.empty()) {
+            return {std::nullopt, error};
         }
-        std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty()) {
-            continue;
-        }
-
-        ScriptCommand command;
-        command.line = lineNumber;
-        const CommandForm* form = nullptr;
-        for (const CommandForm& candidate : kCommands) {
-            if (candidate.name == words[0]) {
-                form = &candidate;
-            }
-        }
-        if (form == nullptr) {
-            return {std::nullopt, FormatScriptError(fileName, lineNumber,
-                                                    "unknown command \"" + std::string(words[0]) + "\"")};
-        }
-        command.kind = form->kind;
-
-        LineParser parser(form->name);
-        if (!ParseWords(words, command, parser)) {
-            return {std::nullopt, FormatScriptError(fileName, lineNumber, parser.Error())};
-        }
-        script.commands.push_back(std::move(command));
     }
     return {std::move(script), {}};
+}
+
+std::optional<ScriptCommand> ParsedScript::Next(std::string& error) {
+    error.clear();
+    if (next_ >= script_.commands.size()) {
+        return std::nullopt;
+    }
+    return script_.commands[next_++];
+}
+
+std::optional<ScriptCommand> StreamScript::Next(std::string& error) {
+    std::string line;
+    for (;;) {
+        line.clear();
+        int c = 0;
+        // One byte at a time: nothing beyond the line is read ahead of the run, and the line is
+        // bounded.
+        while ((c = std::getc(stream_)) != EOF && c != '\n') {
+            if (line.size() >= kMaxScriptLineBytes) {
+                error = FormatScriptError(fileName_, line_ + 1,
+                                          "the line is longer than " + std::to_string(kMaxScriptLineBytes) +
+                                              " bytes");
+                return std::nullopt;
+            }
+            line += static_cast<char>(c);
+        }
+        if (c == EOF && std::ferror(stream_)) {
+            error = fileName_ + ": cannot read the script: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (c == EOF && line.empty()) {
+            error.clear();
+            return std::nullopt;
+        }
+        ++line_;
+        if (std::optional<ScriptCommand> command = ParseScriptLine(line, line_, fileName_, error)) {
+            return command;
+        }
+        if (!error.empty()) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error) {
+    if (path == "-") {
+        return std::make_unique<StreamScript>(stdin, "<stdin>");
+    }
+    ScriptResult loaded = LoadScript(path);
+    if (!loaded.script) {
+        error = loaded.error;
+        return nullptr;
+    }
+    return std::make_unique<ParsedScript>(std::move(*loaded.script));
+}
+
+std::string FormatLimit(double limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", limit);
+    return text;
+}
+
+std::string QuoteScriptWord(std::string_view word) {
+    constexpr std::size_t kMaxShown = 40;
+    constexpr const char* kHex = "0123456789abcdef";
+    std::string out = "\"";
+    for (char c : word.substr(0, kMaxShown)) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7e || c == '"' || c == '\\') {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0f];
+        } else {
+            out += c;
+        }
+    }
+    out += word.size() > kMaxShown ? "\"..." : "\"";
+    return out;
 }
 
 ScriptResult LoadScript(const std::string& path) {

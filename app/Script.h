@@ -1,12 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
+
+// Limits of a script's numbers; a number beyond them is a script error naming the line, never a
+// run that silently does something else (a frame count that overflows, a wait that ends at once).
+// Durations (wait, hold, drag, pinch, the until limit, the clock's move either way) in game seconds,
+// about three years; the same limit holds for --seconds.
+constexpr double kMaxScriptSeconds = 1e8;
+constexpr std::int64_t kMaxScriptFrames = 1000000000; ///< frames N
+// The longest line a script read from standard input may have, in bytes: reading stops there.
+constexpr std::size_t kMaxScriptLineBytes = 4096;
+
+// A limit as the messages write it ("100000000").
+std::string FormatLimit(double limit);
 
 // What a script line asks for. `until` has one kind per condition so that the runner needs a
 // single switch.
@@ -39,10 +55,11 @@ struct ScriptCommand {
     ScriptCommandKind kind = ScriptCommandKind::Quit;
     int line = 0; ///< 1-based line in the script file, blank and comment lines counted.
 
-    /// wait, hold, drag, pinch: duration; until: time limit; all in game seconds [Limit: >= 0].
-    /// clock: how far the device clock moves, in seconds [may be negative]. Always finite.
+    /// wait, hold, drag, pinch: duration; until: time limit; all in game seconds
+    /// [Limit: 0..kMaxScriptSeconds]. clock: how far the device clock moves, in seconds
+    /// [Limit: -kMaxScriptSeconds..kMaxScriptSeconds].
     double seconds = 0.0;
-    std::int64_t frames = 0; ///< frames: how many frames to run. [Limit: >= 0]
+    std::int64_t frames = 0; ///< frames: how many frames to run. [Limit: 0..kMaxScriptFrames]
     /// down, move: the finger's position; drag: the offset (DX, DY) it moves by. Pixels from the
     /// bottom-left corner of the screen, finite, not clamped to the screen.
     float x = 0.0f;
@@ -71,8 +88,60 @@ struct ScriptResult {
 // blank lines are ignored. Words are separated by spaces or tabs.
 ScriptResult ParseScript(std::string_view text, std::string_view fileName);
 
-// Reads the script at `path` and parses it; "-" reads standard input to its end.
+// Parses one line (without its newline) into a command; nullopt with `error` empty for a blank or
+// comment line, nullopt with `error` set ("FILE:LINE: what") for a bad one.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber, std::string_view fileName,
+                                             std::string& error);
+
+// Where a run takes its script's commands from, one at a time.
+class ScriptSource {
+public:
+    virtual ~ScriptSource() = default;
+    // The next command; nullopt at the end of the script (`error` empty) or at a line that cannot
+    // be read or parsed (`error` set, "FILE:LINE: what").
+    virtual std::optional<ScriptCommand> Next(std::string& error) = 0;
+    // The name errors use.
+    virtual const std::string& fileName() const = 0;
+};
+
+// A script parsed as a whole before the run, so that a bad line is found before the first frame.
+class ParsedScript final : public ScriptSource {
+public:
+    explicit ParsedScript(Script script) : script_(std::move(script)) {}
+    std::optional<ScriptCommand> Next(std::string& error) override;
+    const std::string& fileName() const override { return script_.fileName; }
+
+private:
+    Script script_;
+    std::size_t next_ = 0;
+};
+
+// A script read as it runs, a line at a time, as the run asks for its next command: a pipe that
+// stays open plays what has arrived, and memory stays bounded whatever the stream holds (a line
+// longer than kMaxScriptLineBytes is an error). The stream is not closed.
+class StreamScript final : public ScriptSource {
+public:
+    StreamScript(std::FILE* stream, std::string fileName) : stream_(stream), fileName_(std::move(fileName)) {}
+    std::optional<ScriptCommand> Next(std::string& error) override;
+    const std::string& fileName() const override { return fileName_; }
+
+private:
+    std::FILE* stream_;
+    std::string fileName_;
+    int line_ = 0;
+};
+
+// The script of --script: a file is read and parsed whole; "-" is standard input, read as the run
+// goes ("<stdin>" in messages). Null with the error when the file cannot be read or parsed.
+std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error);
+
+// Reads the script at `path` and parses it whole; "-" reads standard input to its end.
 ScriptResult LoadScript(const std::string& path);
+
+// A word of a script as messages quote it: in double quotes, cut after 40 bytes ("..."), with
+// control characters, quotes, backslashes and bytes above 0x7e written as \xNN, so that a binary
+// or endless word cannot flood or garble a message.
+std::string QuoteScriptWord(std::string_view word);
 
 // "FILE:LINE: what", the form of every script error, for the runner's own errors too (a button
 // that is not on screen).

@@ -1,169 +1,210 @@
 // The game program: parses the command line, builds the game and runs it in a window, or headless
-// with --headless. Exit status: 0 normal end, 1 a resource or store failure (or a screenshot
-// that cannot be made), 2 a bad command line or script, 3 an `until` that ran out of time.
+// with --headless. The exit statuses are app::ExitCode's.
+#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
+#include "app/GameLoop.h"
 #include "app/GameWindow.h"
-#include "app/HeadlessRunner.h"
 #include "app/Paths.h"
 #include "app/Script.h"
 #include "app/SoakReport.h"
+#include "app/Status.h"
+#include "app/StopSignals.h"
 #include "engine/data/LoadError.h"
 #include "progress/Constants.h"
 
 namespace {
 
-void OnStopSignal(int) {
-    app::HeadlessRunner::StopFlag().store(true);
+using app::ExitCode;
+using app::Status;
+
+void Say(const std::string& message) {
+    std::cerr << "shamble: " << message << '\n';
 }
 
-bool WriteState(const std::string& path, const app::GameHost& host, std::string& error) {
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    out << host.Snapshot().dump(2) << '\n';
-    out.close();
-    if (!out) {
-        error = path + ": the state could not be written";
+// The program's steps, in the order Run takes them. Each step that can fail returns its status;
+// every failure is said as it comes and the first one decides the exit status. A headless run
+// without GL for its screenshot still plays, and the closing steps (screenshot, state) run after
+// a failed play too.
+class Program {
+public:
+    Program(const app::Options& options, const char* argv0) : options_(options), argv0_(argv0) {}
+
+    int Run() {
+        if (!Note(OpenScript()) || !Note(StartHost())) {
+            return ExitStatus();
+        }
+        if (!Note(OpenScreen()) && !options_.headless) {
+            return ExitStatus();
+        }
+        app::InstallStopSignals();
+        Note(Play());
+        app::DisarmStopDeadline();
+        Finish();
+        return ExitStatus();
+    }
+
+private:
+    // Says a failure and keeps the first one's exit status; whether the step went well.
+    bool Note(const Status& status) {
+        if (status.ok()) {
+            return true;
+        }
+        Say(status.message());
+        if (exit_ == ExitCode::Ok) {
+            exit_ = status.code();
+        }
         return false;
     }
-    return true;
-}
 
-int Run(const app::Options& options, const char* argv0) {
-    std::optional<app::Script> script;
-    if (options.script) {
-        app::ScriptResult loaded = app::LoadScript(*options.script);
-        if (!loaded.script) {
-            std::cerr << "shamble: " << loaded.error << '\n';
-            return 2;
+    int ExitStatus() const { return static_cast<int>(exit_); }
+
+    // The script is read (a file whole, so that a bad line stops the program before it starts).
+    Status OpenScript() {
+        if (!options_.script) {
+            return Status::Ok();
         }
-        script = std::move(loaded.script);
+        std::string error;
+        script_ = app::OpenScript(*options_.script, error);
+        return script_ ? Status::Ok() : Status::Fail(ExitCode::BadInput, error);
     }
 
-    app::GameHost::Config config;
-    if (options.assetsDir) {
-        config.assetsDir = *options.assetsDir;
-    } else if (auto found = app::DefaultAssetsDir(argv0)) {
-        config.assetsDir = *found;
-    } else {
-        std::cerr << "shamble: no assets folder beside the program; give one with --assets DIR\n";
-        return 1;
+    app::GameHost::Config HostConfig(const std::filesystem::path& assets) const {
+        app::GameHost::Config config;
+        config.assetsDir = assets;
+        config.dataDir = options_.dataDir ? std::filesystem::path(*options_.dataDir) : app::DefaultDataDir();
+        using Clock = std::chrono::system_clock;
+        config.seed = options_.seed ? static_cast<std::uint32_t>(*options_.seed)
+                      : options_.headless
+                          ? 1u
+                          : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
+        double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        config.manualClockStart = options_.clock ? static_cast<double>(*options_.clock) : now;
+        config.tracePath = options_.trace;
+        config.checkScene = options_.scene;
+        config.screenWidth = options_.screenWidth;
+        config.screenHeight = options_.screenHeight;
+        // A window plays through the speakers and the rumble motor where the device has them.
+        config.deviceOutputs = !options_.headless;
+        return config;
     }
-    config.dataDir = options.dataDir ? std::filesystem::path(*options.dataDir) : app::DefaultDataDir();
-    bool headless = options.headless;
-    using Clock = std::chrono::system_clock;
-    config.seed = options.seed ? static_cast<std::uint32_t>(*options.seed)
-                  : headless   ? 1u
-                               : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
-    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-    config.manualClockStart = options.clock ? static_cast<double>(*options.clock) : now;
-    config.tracePath = options.trace;
-    config.checkScene = options.scene;
-    config.screenWidth = options.screenWidth;
-    config.screenHeight = options.screenHeight;
-    // A window plays through the speakers and the rumble motor where the device has them.
-    config.deviceOutputs = !headless;
 
-    app::GameHost host;
-    std::string error;
-    std::vector<std::string> notices;
-    if (!host.Start(config, error, notices)) {
-        std::cerr << "shamble: " << error << '\n';
-        return 1;
-    }
-    for (const std::string& notice : notices) {
-        std::cerr << "shamble: " << notice << '\n';
+    // The services, the store and the trace.
+    Status StartHost() {
+        std::filesystem::path assets;
+        if (options_.assetsDir) {
+            assets = *options_.assetsDir;
+        } else if (auto found = app::DefaultAssetsDir(argv0_)) {
+            assets = *found;
+        } else {
+            return Status::Fail(ExitCode::Failure,
+                                "no assets folder beside the program; give one with --assets DIR");
+        }
+        Status started = host_.Start(HostConfig(assets));
+        for (const std::string& notice : host_.notices()) {
+            Say(notice);
+        }
+        return started;
     }
 
     // The window, or for a headless screenshot an offscreen context. Without a window the game
     // cannot be played, so that is the end; a headless run without GL still runs and writes its
     // state, and fails only for the picture it could not take.
-    std::unique_ptr<app::GameWindow> window;
-    bool screenshotImpossible = false;
-    if (!headless) {
-        window = app::GameWindow::OpenWindow(host, {options.screenWidth, options.screenHeight}, options.fps,
-                                             !script.has_value(), error);
-        if (!window) {
-            std::cerr << "shamble: the game window cannot be opened: " << error
-                      << " (--headless runs the game without one)\n";
-            return 1;
+    Status OpenScreen() {
+        std::string error;
+        glm::ivec2 size{options_.screenWidth, options_.screenHeight};
+        if (!options_.headless) {
+            window_ = app::GameWindow::OpenWindow(host_, size, options_.fps, script_ == nullptr, error);
+            if (!window_) {
+                return Status::Fail(ExitCode::Failure, "the game window cannot be opened: " + error +
+                                                           " (--headless runs the game without one)");
+            }
+        } else if (options_.screenshot) {
+            window_ = app::GameWindow::OpenOffscreen(host_, size, error);
+            if (!window_) {
+                return Status::Fail(ExitCode::Failure, "no GL context for the screenshot: " + error);
+            }
         }
-    } else if (options.screenshot) {
-        window = app::GameWindow::OpenOffscreen(host, {options.screenWidth, options.screenHeight}, error);
-        if (!window) {
-            std::cerr << "shamble: no GL context for the screenshot: " << error << '\n';
-            screenshotImpossible = true;
-        }
+        return Status::Ok();
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-
-    int status = 0;
-    try {
-        if (options.level) {
-            game::Constants::SetGameLevel(*options.level);
+    // The level to play, the first scene and the frames of the run.
+    Status Play() try {
+        if (options_.level) {
+            game::Constants::SetGameLevel(*options_.level);
+        } else {
+            game::Constants::WrapStoredLevel();
         }
-        // The runner listens from the first load on, so that `until scene` sees it too.
         std::optional<app::AutoPlayer> autoplayer;
-        if (options.autoplay) {
-            autoplayer.emplace(host);
+        if (options_.autoplay) {
+            autoplayer.emplace(host_);
         }
-        app::HeadlessRunner runner(host,
-                                   {options.fps, options.seconds, autoplayer ? &*autoplayer : nullptr,
-                                    options.levels, window && window->isWindow() ? window.get() : nullptr});
+        // The loop listens from the first load on, so that `until scene` sees it too.
+        app::GameLoop loop(host_,
+                           {options_.fps, options_.seconds, autoplayer ? &*autoplayer : nullptr,
+                            options_.levels, window_ && window_->isWindow() ? window_.get() : nullptr});
         std::optional<app::SoakReport> soak;
-        if (options.soakReport) {
-            soak.emplace(host, *options.soakReport, std::cout);
+        if (options_.soakReport) {
+            soak.emplace(host_, *options_.soakReport, std::cout);
         }
-        host.scene().LoadScene(options.scene);
-        host.scene().FlushSceneLoad();
-
-        std::string message;
-        app::HeadlessRunner::Outcome outcome = runner.Run(script ? &*script : nullptr, message);
+        host_.scene().LoadScene(options_.scene);
+        host_.scene().FlushSceneLoad();
+        Status played = loop.Run(script_.get());
         if (soak) {
             soak->Finish();
         }
-        switch (outcome) {
-        case app::HeadlessRunner::Outcome::Finished:
-            break;
-        case app::HeadlessRunner::Outcome::ScriptError:
-            std::cerr << "shamble: " << message << '\n';
-            status = 2;
-            break;
-        case app::HeadlessRunner::Outcome::UntilTimeout:
-            std::cerr << "shamble: " << message << '\n';
-            status = 3;
-            break;
-        }
+        return played;
     } catch (const engine::LoadError& loadError) {
-        std::cerr << "shamble: " << loadError.what() << '\n';
-        status = 1;
+        return Status::Fail(ExitCode::Failure, loadError.what());
     }
 
-    if (options.screenshot) {
-        if (screenshotImpossible) {
-            status = status == 0 ? 1 : status;
-        } else if (window && !window->Screenshot(*options.screenshot, error)) {
-            std::cerr << "shamble: " << error << '\n';
-            status = status == 0 ? 1 : status;
+    // The screenshot, the frame figures, the state and the trace's end.
+    void Finish() {
+        std::string error;
+        if (options_.screenshot && window_ && !window_->Screenshot(*options_.screenshot, error)) {
+            Note(Status::Fail(ExitCode::Failure, error));
+        }
+        if (window_) {
+            window_->ReportStats();
+        }
+        if (options_.state) {
+            Note(WriteState(*options_.state));
+        }
+        host_.trace().Close();
+        if (!host_.trace().writeError().empty()) {
+            Note(Status::Fail(ExitCode::Failure, host_.trace().writeError()));
         }
     }
-    if (window) {
-        window->ReportStats();
+
+    Status WriteState(const std::string& path) const {
+        std::ofstream out(path, std::ios::out | std::ios::trunc);
+        if (!out) {
+            return Status::Fail(ExitCode::Failure,
+                                path + ": the state cannot be written: " + std::strerror(errno));
+        }
+        out << host_.Snapshot().dump(2) << '\n';
+        out.close();
+        if (!out) {
+            return Status::Fail(ExitCode::Failure,
+                                path + ": the state could not be written: " + std::strerror(errno));
+        }
+        return Status::Ok();
     }
-    if (options.state && !WriteState(*options.state, host, error)) {
-        std::cerr << "shamble: " << error << '\n';
-        status = status == 0 ? 1 : status;
-    }
-    return status;
-}
+
+    const app::Options& options_;
+    const char* argv0_;
+    ExitCode exit_ = ExitCode::Ok;
+    std::unique_ptr<app::ScriptSource> script_;
+    app::GameHost host_;
+    // Goes before the host: it takes the renderer out of the host's scene.
+    std::unique_ptr<app::GameWindow> window_;
+};
 
 } // namespace
 
@@ -171,15 +212,15 @@ int main(int argc, char** argv) {
     app::CommandLineResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) {
         std::cerr << "shamble: " << parsed.error << "\n\n" << app::UsageText();
-        return 2;
+        return static_cast<int>(ExitCode::BadInput);
     }
     if (parsed.options->help) {
         std::cout << app::UsageText();
-        return 0;
+        return static_cast<int>(ExitCode::Ok);
     }
     if (parsed.options->version) {
         std::cout << "shamble " << SHAMBLE_VERSION << '\n';
-        return 0;
+        return static_cast<int>(ExitCode::Ok);
     }
-    return Run(*parsed.options, argv[0]);
+    return Program(*parsed.options, argv[0]).Run();
 }

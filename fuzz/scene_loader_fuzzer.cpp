@@ -49,10 +49,8 @@ public:
         config.dataDir = folder_;
         config.manualClockStart = 1700000000.0;
         config.prefsOverride = &prefs_;
-        std::string error;
-        std::vector<std::string> notices;
-        if (!host_.Start(config, error, notices)) {
-            std::fprintf(stderr, "the game host does not start: %s\n", error.c_str());
+        if (app::Status status = host_.Start(config); !status.ok()) {
+            std::fprintf(stderr, "the game host does not start: %s\n", status.message().c_str());
             std::abort();
         }
         loader_ = std::make_unique<engine::SceneLoader>(host_.registry());

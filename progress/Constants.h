@@ -71,6 +71,17 @@ public:
     static void AddGameLevel();
     static void SetGameLevel(std::int32_t level);
 
+    // The levels that have a map: 1 to kLevelCount, played in a cycle.
+    static constexpr std::int32_t kLevelCount = 5;
+    // The level after `level` in the cycle: 1 after the last.
+    static std::int32_t NextLevel(std::int32_t level);
+    // A level outside 1..kLevelCount as the level it wraps to in the cycle (6 is 1, 0 is 5).
+    static std::int32_t WrapLevel(std::int32_t level);
+    // Run once at start-up: a stored level outside 1..kLevelCount (written by an older build, a
+    // hand edit or another tool) has no map; it is replaced by the level it wraps to, with one
+    // log line. Returns the level now stored.
+    static std::int32_t WrapStoredLevel();
+
     static std::int32_t GetBestScore();
     // Stores without comparing; MyAchievementHelper::CheckBestScore is the comparing form.
     static void SetBestScore(std::int32_t bestScore);

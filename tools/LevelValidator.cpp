@@ -68,9 +68,8 @@ struct Host {
         config.assetsDir = assets;
         config.manualClockStart = 1700000000.0;
         config.prefsOverride = &prefs;
-        std::vector<std::string> notices;
-        if (!game.Start(config, error, notices) && error.empty()) {
-            error = "the game's services do not start";
+        if (app::Status status = game.Start(config); !status.ok()) {
+            error = status.message().empty() ? "the game's services do not start" : status.message();
         }
     }
 };

@@ -1,6 +1,8 @@
 #include "engine/trace/Trace.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Service.h"
 #include "engine/time/Time.h"
@@ -14,17 +16,30 @@ Trace::~Trace() {
 bool Trace::OpenFile(const std::string& path, std::string& error) {
     file_.open(path, std::ios::out | std::ios::trunc);
     if (!file_) {
-        error = path + ": cannot be opened for writing";
+        error = path + ": cannot be opened for writing: " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    writeError_.clear();
     return true;
 }
 
 void Trace::Close() {
     if (file_.is_open()) {
         file_.flush();
+        CheckWritten();
         file_.close();
     }
+}
+
+void Trace::CheckWritten() {
+    if (file_ || !writeError_.empty()) {
+        return;
+    }
+    // The stream keeps no reason; errno still holds the one of the write that failed.
+    writeError_ = path_ + ": the trace could not be written from frame " +
+                  std::to_string(time_ ? time_->frameCount : 0) + " on: " + std::strerror(errno);
+    file_.close();
 }
 
 void Trace::Emit(std::string_view kind, const Record& fields) {
@@ -43,6 +58,7 @@ void Trace::Emit(std::string_view kind, const Record& fields) {
         // Each line is flushed so that a killed run still leaves every record before the kill.
         file_ << record.dump(-1, ' ', false, Record::error_handler_t::replace) << '\n';
         file_.flush();
+        CheckWritten();
     }
     std::vector<Entry> listeners = listeners_;
     for (const Entry& entry : listeners) {

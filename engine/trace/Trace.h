@@ -29,7 +29,12 @@ public:
     void SetTime(const Time* time) { time_ = time; }
     // Starts writing to `path` (truncated); false with a message when it cannot be opened.
     bool OpenFile(const std::string& path, std::string& error);
+    // Flushes and closes the file.
     void Close();
+    // Why the file lost records: the first write that failed (a full disk, the file size limit),
+    // naming the file and the frame; empty while every record has been written. After a failed
+    // write no further record goes to the file.
+    const std::string& writeError() const { return writeError_; }
 
     // Writes a record of `kind` with `fields` (an object, may be empty) after t, frame, kind.
     void Emit(std::string_view kind, const Record& fields = Record::object());
@@ -40,12 +45,16 @@ public:
 private:
     const Time* time_ = nullptr;
     std::ofstream file_;
+    std::string path_;
+    std::string writeError_;
     struct Entry {
         int id;
         Listener listener;
     };
     std::vector<Entry> listeners_;
     int nextId_ = 1;
+
+    void CheckWritten();
 };
 
 // Emits through the installed trace, if any.

@@ -187,7 +187,19 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
         {"frames three", "s.txt:1: frames: \"three\" is not a number"},
         {"frames inf", "s.txt:1: frames: \"inf\" is not a finite number"},
         {"frames 99999999999999999999",
-         "s.txt:1: frames: \"99999999999999999999\" is too large a frame count"},
+         "s.txt:1: frames: \"99999999999999999999\" is too large a frame count (at most 1000000000)"},
+        // Numbers past the limits would overflow the frame counts or end a wait at once.
+        {"frames 1000000001",
+         "s.txt:1: frames: \"1000000001\" is too large a frame count (at most 1000000000)"},
+        {"wait 1e18", "s.txt:1: wait: \"1e18\" is too long a duration (at most 100000000 s)"},
+        {"drag 1 1 1e9", "s.txt:1: drag: \"1e9\" is too long a duration (at most 100000000 s)"},
+        {"until log X 1e300", "s.txt:1: until: \"1e300\" is too long a time limit (at most 100000000 s)"},
+        {"clock -1e300",
+         "s.txt:1: clock: \"-1e300\" moves the clock too far (at most 100000000 s either way)"},
+        // A long or binary word is cut and escaped.
+        {"jump\x01\x1b[2J\"\\", "s.txt:1: unknown command \"jump\\x01\\x1b[2J\\x22\\x5c\""},
+        {"wait 1234567890123456789012345678901234567890123456789x",
+         "s.txt:1: wait: \"1234567890123456789012345678901234567890\"... is not a number"},
         {"until", "s.txt:1: until takes a condition and a time limit: until screen NAME S, until scene S or "
                   "until log TEXT S"},
         {"until banner 5",
@@ -261,6 +273,55 @@ TEST_F(LoadScriptTest, DashReadsStandardInput) {
     ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
     ScriptResult result = app::LoadScript("-");
     EXPECT_EQ(result.error, "<stdin>:2: unknown command \"bogus\"");
+}
+
+// A stream gives its commands one at a time and reads no further than the line asked for: a
+// pipe whose writer has not finished still plays what has come.
+TEST(StreamScriptTest, ReadsACommandAtATimeFromAnOpenPipe) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::FILE* reading = ::fdopen(fds[0], "r");
+    ASSERT_NE(reading, nullptr);
+    app::StreamScript script(reading, "<stdin>");
+    std::string error;
+    auto send = [&](std::string_view text) {
+        ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+
+    send("# comment\n\nwait 1\n");
+    std::optional<app::ScriptCommand> first = script.Next(error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->kind, app::ScriptCommandKind::Wait);
+    EXPECT_EQ(first->line, 3);
+
+    send("frames 2\nbogus\n");
+    std::optional<app::ScriptCommand> second = script.Next(error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(second->frames, 2);
+    EXPECT_FALSE(script.Next(error));
+    EXPECT_EQ(error, "<stdin>:5: unknown command \"bogus\"");
+
+    // An endless line stops at the limit instead of filling memory.
+    send(std::string(app::kMaxScriptLineBytes + 10, 'w'));
+    EXPECT_FALSE(script.Next(error));
+    EXPECT_EQ(error, "<stdin>:6: the line is longer than 4096 bytes");
+
+    ::close(fds[1]);
+    std::fclose(reading);
+}
+
+TEST(StreamScriptTest, EndsAtTheEndOfTheStream) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::FILE* reading = ::fdopen(fds[0], "r");
+    ASSERT_EQ(::write(fds[1], "up", 2), 2); // the last line needs no newline
+    ::close(fds[1]);
+    app::StreamScript script(reading, "<stdin>");
+    std::string error;
+    ASSERT_TRUE(script.Next(error)) << error;
+    EXPECT_FALSE(script.Next(error));
+    EXPECT_EQ(error, "");
+    std::fclose(reading);
 }
 
 } // namespace

@@ -33,10 +33,9 @@ public:
         config.seed = seed;
         config.manualClockStart = 1700000000.0;
         config.prefsOverride = &prefs;
-        std::string error;
-        std::vector<std::string> notices;
-        started = host.Start(config, error, notices);
-        EXPECT_TRUE(started) << error;
+        app::Status status = host.Start(config);
+        started = status.ok();
+        EXPECT_TRUE(started) << status.message();
         log = host.log().AddSink([this](std::string_view line) { lines.emplace_back(line); });
         LevelScreens::ResetCounts();
         host.scene().LoadScene("MyGame");

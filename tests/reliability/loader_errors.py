@@ -184,7 +184,7 @@ def main():
             cases.append((what, file, edit, None, None, (), None))
         for what, file, edit, message in TEXT_EDITS:
             cases.append((what, file, None, edit, message, (), None))
-        cases.append(("a stored level with no map", None, None, None, None, (), None))
+        cases.append(("the map of the stored level is missing", None, None, None, None, (), None))
         # The assets are checked before the store is opened: an unreadable store stays where it is
         # (not moved aside), and --level is not written, not even for a level whose map is fine.
         cases.append(("a broken scene beside an unreadable store", "Scene/MyGame.json", unknown_layer, None, None,
@@ -220,8 +220,10 @@ def main():
                     column = offset - (broken.rfind("\n", 0, offset) + 1)
                     message = "%s:%d:%d: number overflow parsing '1e999'" % (file, line, column)
             else:
-                write(store, "PREF_GAME_LEVEL", 6)
-                message = "Map/Map_6.json: no such resource (looked for %s)" % os.path.join(assets, "Map", "Map_6.json")
+                # The message names the map, not the store.
+                write(store, "PREF_GAME_LEVEL", 3)
+                os.remove(os.path.join(assets, "Map", "Map_3.json"))
+                message = "Map/Map_3.json: no such resource (looked for %s)" % os.path.join(assets, "Map", "Map_3.json")
             before = digest(store)
             result = run(assets, data, extra)
             got = result.stderr.strip()

@@ -24,9 +24,8 @@ public:
         config.assetsDir = std::string(SHAMBLE_SOURCE_DIR) + "/assets";
         config.manualClockStart = 1700000000.0;
         config.prefsOverride = &prefs;
-        std::string error;
-        std::vector<std::string> notices;
-        EXPECT_TRUE(host.Start(config, error, notices)) << error;
+        app::Status status = host.Start(config);
+        EXPECT_TRUE(status.ok()) << status.message();
         host.scene().LoadScene(scene);
         host.scene().FlushSceneLoad();
     }

@@ -49,6 +49,23 @@ check "--level run" 0 $?
 [ "$(sqlite3 "$WORK/d1/prefs.sqlite3" "select value from prefs where key='PREF_GAME_LEVEL'")" = "3" ]
 check "--level stored" 0 $?
 
+# --level outside 1..5 is a command-line error and writes nothing.
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d1" --seconds 0.1 --level 6 2>"$WORK/e0"
+check "--level 6" 2 $?
+contains "--level 6 names the flag" "$WORK/e0" "--level: \"6\" is not a level from 1 to 5"
+[ "$(sqlite3 "$WORK/d1/prefs.sqlite3" "select value from prefs where key='PREF_GAME_LEVEL'")" = "3" ]
+check "--level 6 stores nothing" 0 $?
+
+# A stored level without a map (an older build, a hand edit) plays as the level it wraps to and
+# is rewritten, with one log line.
+sqlite3 "$WORK/d1/prefs.sqlite3" "update prefs set value = 7 where key = 'PREF_GAME_LEVEL'"
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d1" --seconds 0.1 --trace "$WORK/t0.jsonl" 2>/dev/null
+check "stored level 7 plays" 0 $?
+[ "$(grep -c 'the stored level 7 is outside 1..5; playing level 2' "$WORK/t0.jsonl")" = "1" ]
+check "stored level 7 is said once" 0 $?
+[ "$(sqlite3 "$WORK/d1/prefs.sqlite3" "select value from prefs where key='PREF_GAME_LEVEL'")" = "2" ]
+check "stored level 7 rewritten as 2" 0 $?
+
 # Script errors: exit 2 with file and line.
 printf 'wait 0.1\nfly 1 2\n' >"$WORK/bad.txt"
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d2" --script "$WORK/bad.txt" 2>"$WORK/e2"
@@ -67,9 +84,14 @@ printf 'until log never happens 0.5\n' >"$WORK/until.txt"
 check "until timeout" 3 $?
 [ -s "$WORK/s3.json" ]
 check "state written after a timeout" 0 $?
-printf 'wait 0.2\nuntil scene 1\n' >"$WORK/scene.txt"
+# An until sees only what happened after the command before it started; as the first command,
+# everything since the run began.
+printf 'until scene 1\n' >"$WORK/scene.txt"
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d2" --script "$WORK/scene.txt" 2>/dev/null
-check "until scene met by the first load" 0 $?
+check "until scene as the first command is met by the first load" 0 $?
+printf 'wait 0.2\nuntil scene 1\n' >"$WORK/scene2.txt"
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d2" --script "$WORK/scene2.txt" 2>/dev/null
+check "until scene after a wait is not met by the first load" 3 $?
 
 # A missing scene is a resource error: exit 1, named.
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d2" --scene NoSuchScene 2>"$WORK/e5"

@@ -36,9 +36,8 @@ public:
         config.assetsDir = std::string(SHAMBLE_SOURCE_DIR) + "/assets";
         config.manualClockStart = kClock;
         config.prefsOverride = &prefs;
-        std::string error;
-        std::vector<std::string> notices;
-        EXPECT_TRUE(host.Start(config, error, notices)) << error;
+        app::Status status = host.Start(config);
+        EXPECT_TRUE(status.ok()) << status.message();
         listener = host.trace().AddListener([this](const engine::Trace::Record& r) { records.push_back(r); });
         host.scene().LoadScene("MyGame");
         host.scene().FlushSceneLoad();

@@ -1,0 +1,178 @@
+#include "app/GameLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/PublishSDKManager.h"
+#include "app/FrameHooks.h"
+#include "app/GameHost.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "level/LevelScreens.h"
+#include "ui/framework/ContextManager.h"
+#include "ui/framework/Singleton.h"
+#include "ui/framework/UIManager.h"
+
+namespace {
+
+using app::ExitCode;
+
+// The game with the shipped assets on an in-memory store, as main() runs it: a script in, the
+// loop's status, the trace and the state out.
+class GameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::PublishSDKManager::ClearPending();
+        game::LevelScreens::ResetCounts();
+        app::GameHost::Config config;
+        config.assetsDir = std::string(SHAMBLE_SOURCE_DIR) + "/assets";
+        config.manualClockStart = 1700000000.0;
+        config.prefsOverride = &prefs_;
+        app::Status started = host_.Start(config);
+        ASSERT_TRUE(started.ok()) << started.message();
+        listener_ =
+            host_.trace().AddListener([this](const engine::Trace::Record& r) { trace_.push_back(r); });
+    }
+    void TearDown() override {
+        host_.trace().RemoveListener(listener_);
+        game::Singleton<game::ContextManager>::Destroy();
+        game::Singleton<game::UIManager>::Destroy();
+    }
+
+    app::Status Play(std::string_view text, app::GameLoop::Settings settings = {}) {
+        app::ScriptResult parsed = app::ParseScript(text, "s.txt");
+        EXPECT_TRUE(parsed.script) << parsed.error;
+        app::ParsedScript script(std::move(*parsed.script));
+        app::GameLoop loop(host_, settings);
+        host_.scene().LoadScene("MyGame");
+        host_.scene().FlushSceneLoad();
+        return loop.Run(&script);
+    }
+
+    // The frames of the trace records of `kind`.
+    std::vector<int> FramesOf(const std::string& kind) const {
+        std::vector<int> frames;
+        for (const engine::Trace::Record& r : trace_) {
+            if (r["kind"] == kind) {
+                frames.push_back(r["frame"].get<int>());
+            }
+        }
+        return frames;
+    }
+
+    engine::MemoryPrefs prefs_;
+    app::GameHost host_;
+    std::vector<engine::Trace::Record> trace_;
+    int listener_ = 0;
+};
+
+TEST_F(GameLoopTest, PlaysAScriptIntoTheTraceAndTheState) {
+    app::Status status = Play("wait 1\npress HomeView.startBtn\nwait 0.5\nquit\nwait 100\n");
+    ASSERT_TRUE(status.ok()) << status.message();
+    auto state = host_.Snapshot();
+    // 60 frames, the tap's two, 30; nothing after quit.
+    EXPECT_EQ(state["frames"], 92);
+    EXPECT_EQ(state["stack"].back(), "GameView");
+    EXPECT_EQ(FramesOf("scene"), std::vector<int>{0});
+}
+
+TEST_F(GameLoopTest, EndsWithTheStatusOfWhatStoppedIt) {
+    struct Row {
+        const char* script;
+        ExitCode code;
+        const char* message;
+        int frames;
+    };
+    const Row rows[] = {
+        {"wait 0.5\npress WinView.nextLevelBtn\nwait 1", ExitCode::BadInput,
+         "s.txt:2: no button \"WinView.nextLevelBtn\" on screen", 30},
+        {"invoke Nobody.Click", ExitCode::BadInput, "s.txt:1: no handler \"Nobody.Click\"", 0},
+        {"wait 0.5\nuntil screen WinView 0.25", ExitCode::UntilTimedOut,
+         "s.txt:2: until: screen WinView did not happen within 0.250000 s", 45},
+        {"wait 3", ExitCode::Ok, "", 60}, // --seconds 1
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        app::GameLoop::Settings settings;
+        settings.secondsLimit = 1.0;
+        std::uint64_t before = host_.scene().time().frameCount;
+        app::Status status = Play(row.script, settings);
+        EXPECT_EQ(status.code(), row.code);
+        EXPECT_EQ(status.message(), row.message);
+        EXPECT_EQ(host_.scene().time().frameCount - before, static_cast<std::uint64_t>(row.frames));
+    }
+}
+
+TEST_F(GameLoopTest, AStopRequestEndsTheRunCleanly) {
+    app::GameLoop::StopFlag().store(true);
+    app::Status status = Play("wait 10\n");
+    app::GameLoop::StopFlag().store(false);
+    EXPECT_TRUE(status.ok());
+    EXPECT_EQ(host_.Snapshot()["frames"], 0);
+}
+
+// An `until` is met only by what happened after the command before it started, or since the run
+// began when it is the first command.
+TEST_F(GameLoopTest, UntilWaitsForAnEventAfterTheCommandBeforeIt) {
+    // The scene's first load counts for a first command...
+    app::Status status = Play("until scene 1\nquit\n");
+    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(host_.Snapshot()["frames"], 0);
+
+    // ...but not after another command.
+    status = Play("wait 0.1\nuntil scene 0.5\n");
+    EXPECT_EQ(status.code(), ExitCode::UntilTimedOut) << status.message();
+}
+
+TEST_F(GameLoopTest, UntilSceneAfterTheNextLevelTapWaitsForTheReload) {
+    app::Status status = Play("wait 1\npress HomeView.startBtn\nwait 0.5\ninvoke GameView.ClickWinViewBtn\n"
+                              "wait 9\npress WinView.nextLevelBtn\nuntil scene 5\nquit\n");
+    ASSERT_TRUE(status.ok()) << status.message();
+    // Loaded at the start, then reloaded by the win screen after its payout.
+    EXPECT_EQ(host_.Snapshot()["scene_loads"], 2);
+    std::vector<int> loads = FramesOf("scene");
+    ASSERT_EQ(loads.size(), 2u);
+    // The run stops in the frame of the reload.
+    EXPECT_EQ(host_.Snapshot()["frames"].get<int>(), loads[1]);
+}
+
+// Reads the distance between the two fingers in every frame that has both.
+class FingerWatch final : public app::FrameHooks {
+public:
+    explicit FingerWatch(engine::Input& input) : input_(input) {}
+    bool BeforeFrame(float&) override { return true; }
+    void AfterFrame() override {
+        const engine::Touch* first = input_.Find(0);
+        const engine::Touch* second = input_.Find(1);
+        if (first && second) {
+            distances.push_back(glm::distance(first->position, second->position));
+        }
+    }
+    bool realTime() const override { return false; }
+    std::vector<float> distances;
+
+private:
+    engine::Input& input_;
+};
+
+TEST_F(GameLoopTest, PinchChangesTheDistanceByExactlyD) {
+    for (float d : {-200.0f, 150.0f}) {
+        SCOPED_TRACE(d);
+        FingerWatch watch(host_.input());
+        app::GameLoop::Settings settings;
+        settings.window = &watch;
+        app::Status status = Play("pinch " + std::to_string(d) + " 0.5\n", settings);
+        ASSERT_TRUE(status.ok()) << status.message();
+        ASSERT_GE(watch.distances.size(), 2u);
+        EXPECT_NEAR(watch.distances.back() - watch.distances.front(), d, 1e-3);
+        // The fingers never cross: the distance moves one way only.
+        for (std::size_t i = 1; i < watch.distances.size(); ++i) {
+            EXPECT_GE((watch.distances[i] - watch.distances[i - 1]) * d, 0.0f);
+        }
+    }
+}
+
+} // namespace
