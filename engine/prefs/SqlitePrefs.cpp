@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -460,7 +461,13 @@ Opened OpenAndRead(const fs::path& file) {
     int rc = SQLITE_OK;
     opened.db = Connect(fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, rc);
     if (rc != SQLITE_OK) {
-        opened.reading = Problem(Verdict::Failed, (existed ? "cannot be opened: " : "cannot be created: ") +
+        // SQLite says "unable to open database file" whatever stands in the way; a folder that
+        // may not be written is the common case, and says so.
+        const bool readOnlyFolder = !existed && ::access(file.parent_path().c_str(), W_OK) != 0 &&
+                                    (errno == EACCES || errno == EROFS || errno == EPERM);
+        opened.reading = Problem(Verdict::Failed,
+                                 readOnlyFolder ? "cannot be created: its folder is read-only"
+                                                : (existed ? "cannot be opened: " : "cannot be created: ") +
                                                       Describe(opened.db.get(), rc));
         return opened;
     }
@@ -560,6 +567,43 @@ std::string MoveAside(const fs::path& file, std::string& keptAs) {
            " is taken";
 }
 
+// An exclusive lock on the folder itself (flock on the folder's descriptor): no file to create, so
+// it works in a read-only folder and on a full disk, and the system drops it when the program
+// ends, however it ends.
+struct FolderLock {
+    int fd = -1;
+    std::string problem;
+
+    explicit FolderLock(const fs::path& dir) {
+        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            // A folder that cannot be opened for reading cannot hold a store another game uses
+            // either; what goes wrong with it is said when the file is opened.
+            return;
+        }
+        int rc = 0;
+        do {
+            rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0 && errno == EWOULDBLOCK) {
+            problem = dir.string() +
+                      ": another game is running on this folder of saved progress; it keeps its "
+                      "own copy of the progress and would overwrite this one's, so close it first";
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    int Release() { return std::exchange(fd, -1); }
+};
+
 void Notice(SqlitePrefs::OpenResult& result, std::string line) {
     LogLine(line);
     result.notices.push_back(std::move(line));
@@ -581,6 +625,12 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
     }
     if (!fs::is_directory(dir, ec)) {
         return Failure(dir.string() + ": not a folder");
+    }
+    // One game per folder: two would each keep their own copy of the values and overwrite the
+    // other's writes. The lock lives as long as the store, which is the life of the program.
+    FolderLock lock(dir);
+    if (!lock.problem.empty()) {
+        return Failure(lock.problem);
     }
 
     const fs::path file = dir / kFileName;
@@ -612,7 +662,8 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
                                    "); progress made in this run will not be saved");
             }
             result.prefs.reset(new SqlitePrefs(file, opened.db.release(), upsert.release(),
-                                               std::move(opened.notWritable), std::move(reading.values)));
+                                               std::move(opened.notWritable), std::move(reading.values),
+                                               lock.Release()));
             return result;
         }
         case Verdict::Unreadable: {
@@ -642,134 +693,142 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
 }
 
 SqlitePrefs::SqlitePrefs(fs::path file, sqlite3* db, sqlite3_stmt* upsert, std::string notWritable,
-                         Values values)
-    : file_(std::move(file)), db_(db), upsert_(upsert), notWritable_(std::move(notWritable)),
-      values_(std::move(values)) {}
+                         Values values, int folderLock)
+    : CachedPrefs(std::move(values)), file_(std::move(file)), db_(db), upsert_(upsert),
+      notWritable_(std::move(notWritable)), folderLock_(folderLock) {}
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(upsert_);
     // The last read-write close folds the -wal into the file and removes -wal and -shm.
     sqlite3_close_v2(db_);
-}
-
-const PrefValue* SqlitePrefs::Find(std::string_view key, PrefKind kind) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || it->second.kind != kind) {
-        return nullptr;
+    if (folderLock_ >= 0) {
+        ::close(folderLock_);
     }
-    return &it->second;
 }
 
-std::int32_t SqlitePrefs::GetInt(std::string_view key, std::int32_t defaultValue) const {
-    const PrefValue* value = Find(key, PrefKind::Int);
-    return value ? value->intValue : defaultValue;
-}
-
-float SqlitePrefs::GetFloat(std::string_view key, float defaultValue) const {
-    const PrefValue* value = Find(key, PrefKind::Float);
-    return value ? value->floatValue : defaultValue;
-}
-
-std::string SqlitePrefs::GetString(std::string_view key, std::string_view defaultValue) const {
-    const PrefValue* value = Find(key, PrefKind::String);
-    return value ? value->stringValue : std::string(defaultValue);
-}
-
-bool SqlitePrefs::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
-
-bool SqlitePrefs::SetInt(std::string_view key, std::int32_t value) {
-    PrefValue stored;
-    stored.kind = PrefKind::Int;
-    stored.intValue = value;
-    return Write(key, std::move(stored));
-}
-
-bool SqlitePrefs::SetFloat(std::string_view key, float value) {
-    PrefValue stored;
-    stored.kind = PrefKind::Float;
-    stored.floatValue = value;
-    return Write(key, std::move(stored));
-}
-
-bool SqlitePrefs::SetString(std::string_view key, std::string_view value) {
-    PrefValue stored;
-    stored.kind = PrefKind::String;
-    stored.stringValue = std::string(value);
-    return Write(key, std::move(stored));
-}
-
-std::vector<std::pair<std::string, PrefValue>> SqlitePrefs::Entries() const {
-    return {values_.begin(), values_.end()};
-}
-
-bool SqlitePrefs::Write(std::string_view key, PrefValue value) {
-    std::string keyText(key);
-    bool saved = Commit(keyText, std::move(value));
-    // After the commit, so that a run killed at any moment never traces a write the file lacks.
-    const PrefValue& stored = values_.find(keyText)->second;
-    Trace::Record fields = {{"key", keyText}, {"saved", saved}};
-    switch (stored.kind) {
-    case PrefKind::Int:
-        fields["value"] = stored.intValue;
-        break;
-    case PrefKind::Float:
-        fields["value"] = stored.floatValue;
-        break;
-    case PrefKind::String:
-        fields["value"] = stored.stringValue;
-        break;
+bool SqlitePrefs::Store(const std::string& key, bool inOperation) {
+    if (std::find(pending_.begin(), pending_.end(), key) == pending_.end()) {
+        pending_.push_back(key);
     }
-    TraceEvent("prefs", fields);
-    return saved;
+    return inOperation || Commit();
 }
 
-bool SqlitePrefs::Commit(const std::string& keyText, PrefValue value) {
-    const PrefValue& stored = values_.insert_or_assign(keyText, std::move(value)).first->second;
-    if (!notWritable_.empty()) {
-        ReportFailedWrite(keyText, notWritable_);
-        return false;
-    }
-    // SQLite keeps a NaN as NULL, which the table refuses.
-    if (stored.kind == PrefKind::Float && std::isnan(stored.floatValue)) {
-        ReportFailedWrite(keyText, "the value is not a number");
-        return false;
-    }
-
-    int rc = sqlite3_bind_text64(upsert_, 1, keyText.data(), keyText.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    switch (stored.kind) {
-    case PrefKind::Int:
-        rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC) : rc;
-        rc = rc == SQLITE_OK ? sqlite3_bind_int64(upsert_, 3, stored.intValue) : rc;
-        break;
-    case PrefKind::Float:
-        rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC) : rc;
-        rc = rc == SQLITE_OK ? sqlite3_bind_double(upsert_, 3, static_cast<double>(stored.floatValue)) : rc;
-        break;
-    case PrefKind::String:
-        rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC) : rc;
-        rc = rc == SQLITE_OK ? sqlite3_bind_text64(upsert_, 3, stored.stringValue.data(),
-                                                   stored.stringValue.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
-                             : rc;
-        break;
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(upsert_);
-    }
-    std::string problem = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc == SQLITE_DONE) {
+bool SqlitePrefs::Commit() {
+    std::vector<std::string> keys = std::move(pending_);
+    pending_.clear();
+    if (keys.empty()) {
         return true;
     }
-    // A statement that fails outside a transaction normally rolls its own changes back; make sure
-    // nothing half-done stays open for the next write to commit.
+    if (!notWritable_.empty()) {
+        for (const std::string& key : keys) {
+            unsaved_.insert(key);
+            ReportFailedWrite(key, notWritable_);
+        }
+        TraceWrites(keys, false);
+        return false;
+    }
+    // What an earlier commit could not save goes first, in a commit of its own: once there is
+    // room again the whole run's progress is in the file, and a value that can never fit does
+    // not hold the new writes back.
+    std::vector<std::string> earlier;
+    for (const std::string& key : unsaved_) {
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+            earlier.push_back(key);
+        }
+    }
+    if (!earlier.empty() && CommitKeys(earlier).empty()) {
+        for (const std::string& key : earlier) {
+            unsaved_.erase(key);
+        }
+        TraceWrites(earlier, true);
+    }
+    std::string problem = CommitKeys(keys);
+    for (const std::string& key : keys) {
+        if (problem.empty()) {
+            unsaved_.erase(key);
+        } else {
+            unsaved_.insert(key);
+            ReportFailedWrite(key, problem);
+        }
+    }
+    // After the commit, so that a run killed at any moment never traces a write the file lacks.
+    TraceWrites(keys, problem.empty());
+    return problem.empty();
+}
+
+std::string SqlitePrefs::CommitKeys(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        // SQLite keeps a NaN as NULL, which the table refuses.
+        const PrefValue& value = ValueOf(key);
+        if (value.kind == PrefKind::Float && std::isnan(value.floatValue)) {
+            return keys.size() == 1 ? "the value is not a number"
+                                    : "the value of '" + Printable(key) + "' is not a number";
+        }
+    }
+    int rc = keys.size() > 1 ? Execute(db_, "BEGIN IMMEDIATE") : SQLITE_DONE;
+    for (std::size_t i = 0; i < keys.size() && rc == SQLITE_DONE; ++i) {
+        const std::string& key = keys[i];
+        const PrefValue& stored = ValueOf(key);
+        rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        switch (stored.kind) {
+        case PrefKind::Int:
+            rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "int", -1, SQLITE_STATIC) : rc;
+            rc = rc == SQLITE_OK ? sqlite3_bind_int64(upsert_, 3, stored.intValue) : rc;
+            break;
+        case PrefKind::Float:
+            rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "float", -1, SQLITE_STATIC) : rc;
+            rc = rc == SQLITE_OK ? sqlite3_bind_double(upsert_, 3, static_cast<double>(stored.floatValue))
+                                 : rc;
+            break;
+        case PrefKind::String:
+            rc = rc == SQLITE_OK ? sqlite3_bind_text(upsert_, 2, "string", -1, SQLITE_STATIC) : rc;
+            rc = rc == SQLITE_OK
+                     ? sqlite3_bind_text64(upsert_, 3, stored.stringValue.data(), stored.stringValue.size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8)
+                     : rc;
+            break;
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(upsert_);
+        }
+        sqlite3_reset(upsert_);
+        sqlite3_clear_bindings(upsert_);
+    }
+    if (rc == SQLITE_DONE && keys.size() > 1) {
+        rc = Execute(db_, "COMMIT");
+    }
+    std::string problem = rc == SQLITE_DONE ? std::string() : Describe(db_, rc);
+    // A failed statement or commit leaves nothing half-done open for the next write to commit.
     if (sqlite3_get_autocommit(db_) == 0) {
         Execute(db_, "ROLLBACK");
     }
-    ReportFailedWrite(keyText, problem);
-    return false;
+    return problem;
+}
+
+void SqlitePrefs::TraceWrites(const std::vector<std::string>& keys, bool saved) {
+    if (keys.size() > 1) {
+        ++operations_;
+    }
+    for (const std::string& key : keys) {
+        const PrefValue& stored = ValueOf(key);
+        Trace::Record fields = {{"key", key}, {"saved", saved}};
+        switch (stored.kind) {
+        case PrefKind::Int:
+            fields["value"] = stored.intValue;
+            break;
+        case PrefKind::Float:
+            fields["value"] = stored.floatValue;
+            break;
+        case PrefKind::String:
+            fields["value"] = stored.stringValue;
+            break;
+        }
+        if (keys.size() > 1) {
+            fields["op"] = operations_;
+            fields["keys"] = keys.size();
+        }
+        TraceEvent("prefs", fields);
+    }
 }
 
 void SqlitePrefs::ReportFailedWrite(const std::string& key, std::string_view reason) {

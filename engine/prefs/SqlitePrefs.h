@@ -1,13 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "engine/prefs/Prefs.h"
+#include "engine/prefs/CachedPrefs.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,9 +22,10 @@ namespace engine {
 // The program opens it once at start-up with Open, installs it as the Prefs service and destroys it
 // at the end of the run (which closes the file). Ints are stored as INTEGER, floats as REAL, strings
 // as TEXT. Reads come from a copy of the table loaded at open, kept in step with every write: the
-// game is the only writer while it runs. Each write is one upsert committed before the call returns
-// (WAL journal, synchronous=FULL), so neither a killed program nor a power loss loses a write that
-// returned true.
+// game is the only writer while it runs (a lock on the folder, held while the store is open, keeps
+// a second game out). Each write, or each operation's writes together (PrefsOperation), is one
+// transaction committed before the call returns (WAL journal, synchronous=FULL), so neither a
+// killed program nor a power loss loses a write that returned true or keeps half an operation.
 //
 // A row whose value does not match its kind (text, a real or an integer outside 32 bits under 'int';
 // an integer under 'float'; a blob, a NULL, an unknown kind) reads as absent: HasKey is false and
@@ -33,9 +33,11 @@ namespace engine {
 // committed (read-only file or folder, full disk, a float that is not a number) keeps the value in memory for
 // the rest of the run, so reads see it, logs the failure once per key and returns false; the file keeps its
 // last committed state. After each write the trace gets a "prefs" record with the key, the value and
-// whether it was saved, so a test that kills the program knows which writes had returned. Main thread
-// only.
-class SqlitePrefs final : public Prefs {
+// whether it was saved, so a test that kills the program knows which writes had returned; the records
+// of a commit of more than one key also carry "op" (the commit's number in the run) and "keys" (how
+// many keys it wrote). A value whose commit failed is tried again, in a commit of its own, before
+// each later commit, so that progress is saved once there is room again. Main thread only.
+class SqlitePrefs final : public CachedPrefs {
 public:
     // The outcome of Open. Exactly one of `prefs` and `error` is set.
     struct OpenResult {
@@ -64,29 +66,16 @@ public:
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
 
-    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
-    float GetFloat(std::string_view key, float defaultValue) const override;
-    std::string GetString(std::string_view key, std::string_view defaultValue) const override;
-    bool HasKey(std::string_view key) const override;
-
-    bool SetInt(std::string_view key, std::int32_t value) override;
-    bool SetFloat(std::string_view key, float value) override;
-    bool SetString(std::string_view key, std::string_view value) override;
-
-    std::vector<std::pair<std::string, PrefValue>> Entries() const override;
-
 private:
-    using Values = std::map<std::string, PrefValue, std::less<>>;
-
     SqlitePrefs(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, std::string notWritable,
-                Values values);
+                Values values, int folderLock);
 
-    const PrefValue* Find(std::string_view key, PrefKind kind) const;
-    // Commits the value and traces a "prefs" record of the write (key, value, saved).
-    bool Write(std::string_view key, PrefValue value);
-    // Keeps the value in memory, then commits it; false (and one log line per key) when the commit
-    // fails.
-    bool Commit(const std::string& keyText, PrefValue value);
+    bool Store(const std::string& key, bool inOperation) override;
+    // Commits the keys written since the last commit and traces a "prefs" record of each.
+    bool Commit() override;
+    // One transaction that writes the keys' values; empty or what failed.
+    std::string CommitKeys(const std::vector<std::string>& keys);
+    void TraceWrites(const std::vector<std::string>& keys, bool saved);
     void ReportFailedWrite(const std::string& key, std::string_view reason);
 
     std::filesystem::path file_;
@@ -95,10 +84,16 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     // Why no write can reach the file (a read-only file or folder); empty when the store is writable.
     std::string notWritable_;
-    // Every key with a readable value: the rows of the table plus the writes of this run.
-    Values values_;
+    // The keys written since the last commit, in the order of their first write.
+    std::vector<std::string> pending_;
+    // Keys whose value in memory the file lacks: their commit failed.
+    std::set<std::string, std::less<>> unsaved_;
+    // Commits of more than one key so far.
+    int operations_ = 0;
     // Keys whose failed write has been logged, so that each is logged once per run.
     std::set<std::string, std::less<>> reportedKeys_;
+    // The lock on the folder (a file descriptor), -1 when none could be taken.
+    int folderLock_ = -1;
 };
 
 } // namespace engine

@@ -632,5 +632,86 @@ TEST_F(SqlitePrefsTest, WriteThatDoesNotFitOnDiskLeavesTheFileAsItWas) {
     EXPECT_FALSE(prefs->HasKey("replay"));
 }
 
+// One operation is one transaction: another reader sees all of its writes or none, and a kill
+// before its end leaves none.
+TEST_F(SqlitePrefsTest, AnOperationReachesTheFileWholeOrNotAtAll) {
+    const fs::path dir = Dir();
+    Trace trace;
+    Service<Trace>::Scoped installed(trace);
+    std::vector<std::string> records;
+    trace.AddListener([&](const Trace::Record& record) {
+        if (record["kind"] == "prefs") {
+            records.push_back(record.dump());
+        }
+    });
+    {
+        std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+        ASSERT_NE(prefs, nullptr);
+        EXPECT_TRUE(prefs->SetInt("coins", 150));
+        RawDatabase raw(File(dir));
+        {
+            PrefsOperation purchase(*prefs);
+            prefs->SetInt("upgrade", 2);
+            prefs->SetInt("coins", 50);
+            EXPECT_THAT(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
+                        ::testing::ElementsAre("coins|150"));
+            EXPECT_TRUE(purchase.Commit());
+        }
+        EXPECT_THAT(raw.Rows("SELECT key, value FROM prefs ORDER BY key"),
+                    ::testing::ElementsAre("coins|50", "upgrade|2"));
+    }
+    // The trace says which records belong to one commit.
+    EXPECT_THAT(
+        records,
+        ::testing::ElementsAre(
+            R"({"t":0.0,"frame":0,"kind":"prefs","key":"coins","saved":true,"value":150})",
+            R"({"t":0.0,"frame":0,"kind":"prefs","key":"upgrade","saved":true,"value":2,"op":1,"keys":2})",
+            R"({"t":0.0,"frame":0,"kind":"prefs","key":"coins","saved":true,"value":50,"op":1,"keys":2})"));
+
+    RunInChild(
+        [&] {
+            // Killed inside a purchase: the process ends between its two writes.
+            SqlitePrefs* prefs = SqlitePrefs::Open(dir).prefs.release();
+            ASSERT_NE(prefs, nullptr);
+            prefs->BeginOperation();
+            prefs->SetInt("upgrade", 3);
+            std::_Exit(0);
+        },
+        false);
+    std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->GetInt("upgrade", 0), 2);
+    EXPECT_EQ(prefs->GetInt("coins", 0), 50);
+}
+
+// Two games on one folder would each overwrite the other's progress: the second one is refused
+// until the first has closed its store.
+TEST_F(SqlitePrefsTest, ASecondStoreOnTheSameFolderIsRefused) {
+    const fs::path dir = Dir();
+    std::unique_ptr<SqlitePrefs> first = OpenStore(dir);
+    ASSERT_NE(first, nullptr);
+    SqlitePrefs::OpenResult second = SqlitePrefs::Open(dir);
+    EXPECT_EQ(second.prefs, nullptr);
+    EXPECT_THAT(second.error, HasSubstr(dir.string() + ": another game is running on this folder"));
+    // The refused open left the store alone.
+    EXPECT_TRUE(first->SetInt("coins", 1));
+    first.reset();
+    EXPECT_EQ(OpenStore(dir)->GetInt("coins", 0), 1);
+}
+
+TEST_F(SqlitePrefsTest, ANewStoreInAReadOnlyFolderSaysSo) {
+    const fs::path dir = Dir();
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+    RunInChild(
+        [&] {
+            SqlitePrefs::OpenResult opened = SqlitePrefs::Open(dir);
+            EXPECT_EQ(opened.prefs, nullptr);
+            EXPECT_EQ(opened.error, File(dir).string() + ": cannot be created: its folder is read-only");
+        },
+        true);
+}
+
 } // namespace
 } // namespace engine
