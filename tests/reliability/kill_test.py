@@ -5,12 +5,18 @@ Runs the game headless on one store, buying upgrades and collecting the win and 
 loop, kills it with SIGKILL at a random moment, and after each kill checks that the store opens, is
 consistent (SQLite's integrity check, the game's table, every row of a kind the game writes) and
 holds every change whose write had returned. The trace tells which had: the store traces a "prefs"
-record after each write returns, so the store must hold every traced value; only the one write
-that was committed when the kill came but not yet traced may be newer than the trace.
+record after each write returns, so the store must hold every traced value; only the one commit
+that was made when the kill came but not yet traced may be newer than the trace.
+
+It also checks that no operation of the game is half in the store: a purchase raises the upgrade
+level and takes its price, a win pays its coins and advances the level, each as a whole. The
+traced writes are grouped into the game's operations; whatever the trace ends with that is not a
+whole operation, together with the untraced commit the store may hold, must complete one.
 
     kill_test.py PATH/TO/shamble PATH/TO/assets [KILLS] [SEED]
 
-Prints the figures (kills, changes lost, stores corrupt) and exits 1 unless both are 0.
+Prints the figures (kills, changes lost, stores corrupt, half operations) and exits 1 unless all
+three are 0.
 """
 import json
 import os
@@ -44,6 +50,54 @@ until scene 20
 SCHEMA = ("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL CHECK "
           "(kind IN ('int', 'float', 'string')), value NOT NULL)")
 KINDS = {"int": int, "float": float, "string": str}
+MONEY, LEVEL, UPGRADE = "PREF_ALL_MONEY_COUNT", "PREF_GAME_LEVEL", "PREF_UpgradeLevel_"
+WIN_PAY, LEVELS = 60, 5
+DEFAULTS = {MONEY: 0, LEVEL: 1}
+
+
+def value(state, key):
+    return state.get(key, DEFAULTS.get(key, 1 if key.startswith(UPGRADE) else None))
+
+
+def next_level(level):
+    return 1 if level >= LEVELS else level + 1
+
+
+def completes(state, group):
+    """Whether the writes `group` (key, value pairs in order), made on `state`, are a whole
+    operation of the game: the empty one, a purchase, a win's payout, or a write of one key."""
+    keys = [k for k, _ in group]
+    new = dict(group)
+    if not group:
+        return True
+    upgrades = [k for k in keys if k.startswith(UPGRADE)]
+    if upgrades:
+        key = upgrades[0]
+        old = value(state, key)
+        return (set(new) == {key, MONEY} and new[key] == old + 1 and
+                value(state, MONEY) - new[MONEY] == 20 * old + 80)
+    if MONEY in new and new[MONEY] - value(state, MONEY) == WIN_PAY:
+        return set(new) == {LEVEL, MONEY} and new[LEVEL] == next_level(value(state, LEVEL))
+    if LEVEL in new and len(new) == 1:
+        # The level moves only with a win's coins.
+        return False
+    return len(new) == 1
+
+
+def whole_operations(state, writes):
+    """Applies the traced writes to `state` operation by operation; returns the writes the trace
+    ends with that are not (yet) a whole operation."""
+    pending = []
+    for write in writes:
+        pending.append(write)
+        if completes(state, pending):
+            state.update(pending)
+            pending = []
+        elif len(pending) >= 2:
+            # Two writes that are no operation together: the first stands alone (it was
+            # half of one, which the check after the kill sees).
+            return pending
+    return pending
 
 
 def write_script(path, rounds):
@@ -101,7 +155,7 @@ def main():
     script = os.path.join(work, "rounds.txt")
     write_script(script, 400)
     expected = {}
-    lost = corrupt = in_flight = writes_seen = 0
+    lost = corrupt = half = in_flight = writes_seen = 0
     started = time.time()
     try:
         for kill in range(1, KILLS + 1):
@@ -127,8 +181,8 @@ def main():
                 print("kill %d: the game kept the store aside: %s" % (kill - 1, complaint.strip()))
             writes = traced_writes(trace)
             writes_seen += len(writes)
-            for key, value in writes:
-                expected[key] = value
+            # The state before the operation the trace may have left unfinished.
+            trailing = whole_operations(expected, writes)
             rows, problem = read_store(os.path.join(data, "prefs.sqlite3"))
             if problem:
                 corrupt += 1
@@ -136,14 +190,22 @@ def main():
                 shutil.rmtree(data)
                 expected = {}
                 continue
-            differing = sorted(k for k in set(rows) | set(expected) if rows.get(k) != expected.get(k))
-            # One write may have been committed in the moment between its commit and its trace line.
-            if len(differing) == 1:
+            # The store holds the whole operations, then the unfinished one (its traced writes, and
+            # what one commit made in the moment before its trace lines adds), which must be whole.
+            missing = [(k, v) for k, v in trailing if rows.get(k) != v]
+            missing += [(k, expected[k]) for k in expected if k not in rows]
+            differing = [k for k, _ in trailing] + sorted(
+                k for k in rows if rows.get(k) != expected.get(k) and k not in dict(trailing))
+            last = [(k, rows[k]) for k in differing if k in rows]
+            if missing:
+                lost += len(missing)
+                print("kill %d: the store lacks traced writes %s" % (kill, missing))
+            elif not completes(expected, last):
+                half += 1
+                print("kill %d: half an operation is in the store: %s on %s" % (
+                    kill, last, {k: expected.get(k) for k, _ in last}))
+            elif last:
                 in_flight += 1
-            elif len(differing) > 1:
-                lost += len(differing) - 1
-                print("kill %d: the store differs from the trace in %s: store %s, trace %s" % (
-                    kill, differing, {k: rows.get(k) for k in differing}, {k: expected.get(k) for k in differing}))
             expected = rows
 
         # The game itself reads what the harness expects.
@@ -158,12 +220,12 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("kill test: %d kills, %d changes lost, %d stores corrupt; %d writes traced, %d kills came between a "
-          "commit and its trace line; money %s, level %s, upgrades %s/%s/%s; %.0f s" % (
-              KILLS, lost, corrupt, writes_seen, in_flight, expected.get("PREF_ALL_MONEY_COUNT"),
+    print("kill test: %d kills, %d changes lost, %d stores corrupt, %d half operations; %d writes traced, %d kills "
+          "came between a commit and its trace lines; money %s, level %s, upgrades %s/%s/%s; %.0f s" % (
+              KILLS, lost, corrupt, half, writes_seen, in_flight, expected.get("PREF_ALL_MONEY_COUNT"),
               expected.get("PREF_GAME_LEVEL"), expected.get("PREF_UpgradeLevel_0"),
               expected.get("PREF_UpgradeLevel_1"), expected.get("PREF_UpgradeLevel_2"), time.time() - started))
-    return 0 if lost == 0 and corrupt == 0 else 1
+    return 0 if lost == 0 and corrupt == 0 and half == 0 else 1
 
 
 if __name__ == "__main__":

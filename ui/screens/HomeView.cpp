@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Service.h"
 #include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "input/GlobalTouchManager3.h"
@@ -199,8 +201,12 @@ void HomeView::ClickUpgrade(std::int32_t id) {
         }
         return;
     }
-    GameData::AddUpgradeLevel(id);
-    Constants::ReduceMoneyCount(price);
+    {
+        // One purchase, one commit: a kill between the two writes must not give the level free.
+        engine::PrefsOperation purchase(engine::Service<engine::Prefs>::Get());
+        GameData::AddUpgradeLevel(id);
+        Constants::ReduceMoneyCount(price);
+    }
     InitView();
     if (id == 0) {
         ClickUpgrade1();

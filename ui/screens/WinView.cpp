@@ -9,6 +9,7 @@
 #include "engine/core/Service.h"
 #include "engine/data/Resources.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/tween/Ease.h"
 #include "feedback/HapticsManager.h"
@@ -219,17 +220,22 @@ void WinView::ClickNextLevelBtn() {
 engine::Routine WinView::WinViewToHomeView(std::int32_t moneyCount) {
     // The coins are in flight.
     co_await engine::WaitForSeconds(0.6);
-    Constants::AddMoneyCount(moneyCount);
-    UpdateCoinText();
-    // A failing report is written to the log and skips the level advance; the rest goes on.
-    try {
-        PublishSDKManager::Log_level_complete(Constants::GetGameLevel());
-        // The advance wraps in the same write: stored apart, a level 6 would stay saved whenever
-        // the run ends in the pause below (killed, or the window closed) and no map loads for it.
-        Constants::SetGameLevel(Constants::GetGameLevel() >= 5 ? 1 : Constants::GetGameLevel() + 1);
-    } catch (const std::exception& error) {
-        engine::LogLine(error.what());
+    {
+        // The win's coins and its level advance are one commit: a kill between them must neither
+        // pay twice nor skip the level.
+        engine::PrefsOperation payout(engine::Service<engine::Prefs>::Get());
+        Constants::AddMoneyCount(moneyCount);
+        // A failing report is written to the log and skips the level advance; the rest goes on.
+        try {
+            PublishSDKManager::Log_level_complete(Constants::GetGameLevel());
+            // The advance wraps in the same write: stored apart, a level 6 would stay saved whenever
+            // the run ends in the pause below (killed, or the window closed) and no map loads for it.
+            Constants::SetGameLevel(Constants::NextLevel(Constants::GetGameLevel()));
+        } catch (const std::exception& error) {
+            engine::LogLine(error.what());
+        }
     }
+    UpdateCoinText();
     if (MyAudioHelper* audio = MyAudioHelper::instance()) {
         audio->PlayGetCoinAudio();
     }
