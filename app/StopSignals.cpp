@@ -22,6 +22,11 @@ void Say(const char* text, std::size_t length) {
     constexpr char kMessage[] = "shamble: ending at once; saved progress is committed\n";
     Say(kMessage, sizeof kMessage - 1);
     std::signal(signal, SIG_DFL);
+    // Inside its own handler the signal is blocked; let it through.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
     std::raise(signal);
     // A signal that is blocked or ignored by default does not end the program: end it anyway.
     ::_exit(128 + signal);

@@ -116,6 +116,37 @@ done
 cmp -s "$WORK/ta.jsonl" "$WORK/tb.jsonl"
 check "same seed and script, same trace" 0 $?
 
+# A script on standard input plays as it arrives: with the pipe still open the game has started,
+# and a second game on the same folder is refused rather than overwriting the first's progress.
+mkfifo "$WORK/pipe"
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d5" --script - --trace "$WORK/t5.jsonl" \
+    <"$WORK/pipe" 2>"$WORK/e7" &
+first=$!
+exec 3>"$WORK/pipe"
+printf 'wait 0.1\n' >&3
+tries=0
+while ! grep -q '"scene"' "$WORK/t5.jsonl" 2>/dev/null && [ $tries -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+done
+[ $tries -lt 100 ]
+check "a script from an open pipe has started" 0 $?
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d5" --seconds 0.1 2>"$WORK/e8"
+check "a second game on the same folder" 1 $?
+contains "the second game says why" "$WORK/e8" "another game is running on this folder"
+printf 'quit\n' >&3
+exec 3>&-
+wait $first
+check "the first game ends with its script" 0 $?
+
+# A trace or state that cannot be written is a failure that names the file.
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d6" --seconds 0.5 --trace /dev/full 2>"$WORK/e9"
+check "a trace on a full disk" 1 $?
+contains "the full trace is named" "$WORK/e9" "/dev/full: the trace could not be written from frame"
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d6" --seconds 0.1 --state /dev/full 2>"$WORK/e10"
+check "a state on a full disk" 1 $?
+contains "the full state is named" "$WORK/e10" "/dev/full: the state could not be written"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
