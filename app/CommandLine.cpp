@@ -209,7 +209,8 @@ struct Parser {
 
     Parser() {
         app.set_help_flag("--help", "print this text and exit");
-        app.add_flag("--version", "print the version and exit");
+        const std::string versionText = "print the version and exit";
+        app.add_flag("--version", versionText);
         app.allow_extras();
         app.get_formatter()->column_width(22);
         app.get_formatter()->label("OPTIONS", "FLAGS");

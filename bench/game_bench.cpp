@@ -186,10 +186,8 @@ struct Game {
         config.seed = 1;
         config.manualClockStart = 1700000000.0;
         config.prefsOverride = &prefs;
-        std::string error;
-        std::vector<std::string> notices;
-        if (!host.Start(config, error, notices)) {
-            std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+        if (app::Status started = host.Start(config); !started.ok()) {
+            std::fprintf(stderr, "game_bench: %s\n", started.message().c_str());
             std::exit(1);
         }
         game::LevelScreens::ResetCounts();
@@ -199,7 +197,7 @@ struct Game {
     }
 
     void Frame() {
-        player->BeforeFrame();
+        player->BeforeFrame(kFrame);
         host.RunFrame(kFrame);
     }
 
