@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analytics/PublishSDKManager.h"
+#include "app/AutoPlayer.h"
 #include "app/FrameHooks.h"
 #include "app/GameHost.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -137,6 +138,25 @@ TEST_F(GameLoopTest, UntilSceneAfterTheNextLevelTapWaitsForTheReload) {
     ASSERT_EQ(loads.size(), 2u);
     // The run stops in the frame of the reload.
     EXPECT_EQ(host_.Snapshot()["frames"].get<int>(), loads[1]);
+}
+
+// The built-in player waits in game seconds: at 70 frames per second it still waits for the
+// result screen's button and takes the payout (a wait of 240 frames gave up before the win
+// screen's button came and reloaded without the coins).
+TEST_F(GameLoopTest, TheBuiltInPlayerTakesThePayoutAtAnyFrameRate) {
+    app::AutoPlayer player(host_);
+    app::GameLoop::Settings settings;
+    settings.fps = 70;
+    settings.autoplay = &player;
+    settings.levels = 1;
+    app::GameLoop loop(host_, settings);
+    host_.scene().LoadScene("MyGame");
+    host_.scene().FlushSceneLoad();
+    app::Status status = loop.Run(nullptr);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(player.finishedLevels(), 1);
+    // A win pays 60 coins, a loss 20.
+    EXPECT_GT(prefs_.GetInt("PREF_ALL_MONEY_COUNT", 0), 0);
 }
 
 // Reads the distance between the two fingers in every frame that has both.

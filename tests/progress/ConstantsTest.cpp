@@ -274,3 +274,39 @@ TEST_F(ConstantsTest, IsChineseLanguageForChineseAndSimplifiedChineseOnly) {
 
 } // namespace
 } // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A level without a map (stored by an older build, a hand edit, another tool) is played as the
+// level it wraps to in the cycle of 1 to 5, said once and stored.
+TEST_F(ProgressFixture, AStoredLevelOutsideTheCycleIsWrappedOnceAndStored) {
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{6, 1},
+                                                           {7, 2},
+                                                           {10, 5},
+                                                           {0, 5},
+                                                           {-1, 4},
+                                                           {std::numeric_limits<std::int32_t>::max(), 2},
+                                                           {std::numeric_limits<std::int32_t>::min(), 2}};
+    for (auto [stored, played] : cases) {
+        SCOPED_TRACE(stored);
+        EXPECT_EQ(Constants::WrapLevel(stored), played);
+        logLines.clear();
+        Constants::SetGameLevel(stored);
+        EXPECT_EQ(Constants::WrapStoredLevel(), played);
+        EXPECT_EQ(Constants::GetGameLevel(), played);
+        EXPECT_EQ(logLines,
+                  std::vector<std::string>{"PREF_GAME_LEVEL: the stored level " + std::to_string(stored) +
+                                           " is outside 1..5; playing level " + std::to_string(played)});
+    }
+    // A level of the cycle stays, without a word.
+    logLines.clear();
+    Constants::SetGameLevel(3);
+    EXPECT_EQ(Constants::WrapStoredLevel(), 3);
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_EQ(Constants::NextLevel(5), 1);
+    EXPECT_EQ(Constants::NextLevel(3), 4);
+}
+
+} // namespace
+} // namespace game::test
