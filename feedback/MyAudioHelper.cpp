@@ -1,6 +1,10 @@
 #include "feedback/MyAudioHelper.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/data/LoadError.h"
+#include "engine/time/Time.h"
+#include "progress/Constants.h"
 
 namespace game {
 
@@ -18,6 +22,17 @@ void MyAudioHelper::Describe(engine::FieldTable& table) {
     table.String("useAction", &MyAudioHelper::useAction).Optional();
     table.String("useMask", &MyAudioHelper::useMask).Optional();
     table.String("pointPeople", &MyAudioHelper::pointPeople).Optional();
+    table.String("gateAdd", &MyAudioHelper::gateAdd).Optional();
+    table.String("gateMinus", &MyAudioHelper::gateMinus).Optional();
+    table.String("gateDivide", &MyAudioHelper::gateDivide).Optional();
+    table.String("doorHit", &MyAudioHelper::doorHit).Optional();
+    table.String("doorBreak", &MyAudioHelper::doorBreak).Optional();
+    table.String("shot", &MyAudioHelper::shot).Optional();
+    table.String("memberLost", &MyAudioHelper::memberLost).Optional();
+    table.String("climbStep", &MyAudioHelper::climbStep).Optional();
+    table.String("levelWin", &MyAudioHelper::levelWin).Optional();
+    table.String("levelLose", &MyAudioHelper::levelLose).Optional();
+    table.String("music", &MyAudioHelper::music).Optional();
 }
 
 MyAudioHelper* MyAudioHelper::instance() {
@@ -25,10 +40,11 @@ MyAudioHelper* MyAudioHelper::instance() {
 }
 
 void MyAudioHelper::OnCreate() {
-    const std::string* paths[kClipCount] = {&getCoin,        &getDiamond, &clickOpenView, &clickCloseView,
-                                            &clickRewardBox, &bigPeople,  &clickUpgrade,  &clickNoResponse,
-                                            &cameraAudio,    &clickUIBtn, &useAction,     &useMask,
-                                            &pointPeople};
+    const std::string* paths[kClipCount] = {
+        &getCoin,      &getDiamond,      &clickOpenView, &clickCloseView, &clickRewardBox, &bigPeople,
+        &clickUpgrade, &clickNoResponse, &cameraAudio,   &clickUIBtn,     &useAction,      &useMask,
+        &pointPeople,  &gateAdd,         &gateMinus,     &gateDivide,     &doorHit,        &doorBreak,
+        &shot,         &memberLost,      &climbStep,     &levelWin,       &levelLose,      &music};
     for (int i = 0; i < kClipCount; ++i) {
         try {
             clips_[i] = paths[i]->empty() ? nullptr : engine::AudioClip::Load(*paths[i]);
@@ -37,7 +53,14 @@ void MyAudioHelper::OnCreate() {
             throw engine::LoadError(*this, error.what());
         }
     }
+    for (double& last : lastPlay_) {
+        last = -1.0e9;
+    }
     instance_ = Id();
+}
+
+void MyAudioHelper::OnStart() {
+    RefreshMusic();
 }
 
 void MyAudioHelper::OnDestroy() {
@@ -47,7 +70,61 @@ void MyAudioHelper::OnDestroy() {
 }
 
 void MyAudioHelper::PlayClip(Clip clip) {
-    Play(clips_[clip], glm::vec3(0.0f), 1.0f);
+    const AudioClipPtr& sound = clips_[clip];
+    if (!sound) {
+        return;
+    }
+    double now = time().time;
+    if (now - lastPlay_[clip] < PlayGap(clip)) {
+        return;
+    }
+    if (Play(sound, glm::vec3(0.0f), 1.0f)) {
+        lastPlay_[clip] = now;
+    }
+}
+
+double MyAudioHelper::PlayGap(Clip clip) {
+    // Long enough that a burst reads as a rhythm, short enough that no single event goes unheard.
+    switch (clip) {
+    case kDoorHit:
+        return 0.15;
+    case kMemberLost:
+        return 0.08;
+    case kShot:
+    case kClimbStep:
+        return 0.06;
+    case kPointPeople:
+    case kGateAdd:
+    case kBigPeople:
+    case kGateMinus:
+    case kGateDivide:
+        return 0.05;
+    default:
+        return 0.0;
+    }
+}
+
+engine::AudioSource* MyAudioHelper::musicSource() {
+    auto* source = static_cast<engine::AudioSource*>(engine::Object::Lookup(music_));
+    return source && !source->gameObject().IsDestroying() ? source : nullptr;
+}
+
+void MyAudioHelper::RefreshMusic() {
+    engine::AudioSource* playing = musicSource();
+    if (!Constants::IsUseAudio()) {
+        if (playing) {
+            scene().Destroy(playing->gameObject());
+        }
+        music_ = {};
+        return;
+    }
+    if (playing || !clips_[kMusic]) {
+        return;
+    }
+    if (engine::AudioSource* source = PlayLoop(clips_[kMusic], glm::vec3(0.0f))) {
+        scene().MarkPersistent(source->gameObject());
+        music_ = source->Id();
+    }
 }
 
 void MyAudioHelper::PlayGetCoinAudio() {
@@ -88,6 +165,36 @@ void MyAudioHelper::PlayUseMaskAudio() {
 }
 void MyAudioHelper::PlayPointPeopleAudio() {
     PlayClip(kPointPeople);
+}
+void MyAudioHelper::PlayGateAddAudio() {
+    PlayClip(kGateAdd);
+}
+void MyAudioHelper::PlayGateMinusAudio() {
+    PlayClip(kGateMinus);
+}
+void MyAudioHelper::PlayGateDivideAudio() {
+    PlayClip(kGateDivide);
+}
+void MyAudioHelper::PlayDoorHitAudio() {
+    PlayClip(kDoorHit);
+}
+void MyAudioHelper::PlayDoorBreakAudio() {
+    PlayClip(kDoorBreak);
+}
+void MyAudioHelper::PlayShotAudio() {
+    PlayClip(kShot);
+}
+void MyAudioHelper::PlayMemberLostAudio() {
+    PlayClip(kMemberLost);
+}
+void MyAudioHelper::PlayClimbStepAudio() {
+    PlayClip(kClimbStep);
+}
+void MyAudioHelper::PlayLevelWinAudio() {
+    PlayClip(kLevelWin);
+}
+void MyAudioHelper::PlayLevelLoseAudio() {
+    PlayClip(kLevelLose);
 }
 
 } // namespace game

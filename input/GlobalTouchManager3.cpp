@@ -7,6 +7,7 @@
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "feedback/MyAudioHelper.h"
 
 namespace game {
 namespace {
@@ -158,6 +159,7 @@ void GlobalTouchManager3::DoModelScale() {
     if (t1.phase == engine::TouchPhase::Began) {
         oldTouch1 = t0;
         oldTouch2 = t1;
+        MyAudioHelper::Sound(&MyAudioHelper::PlayClickCameraAudio);
         return;
     }
     if (t1.phase == engine::TouchPhase::Ended) {

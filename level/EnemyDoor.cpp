@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
+#include "feedback/MyAudioHelper.h"
 #include "level/ZombieScript.h"
 #include "progress/Saturating.h"
 
@@ -67,6 +68,8 @@ void EnemyDoor::ReduceHeath(std::int32_t value) {
         }
         VfxHelper::PlayDoorExplode(transform().position() + glm::vec3(0.0f, 0.5f, 0.0f));
     }
+    MyAudioHelper::Sound(healthCount <= 0 ? &MyAudioHelper::PlayDoorBreakAudio
+                                          : &MyAudioHelper::PlayDoorHitAudio);
     ChangeCountText(healthCount, false);
 }
 

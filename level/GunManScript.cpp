@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "feedback/MyAudioHelper.h"
 #include "level/ZombieScript.h"
 
 namespace game {
@@ -97,6 +98,7 @@ void GunManScript::PlayShoot() {
     if (flash) {
         flash->SetActive(true);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayShotAudio);
     scene()
         .tweens()
         .FloatTo(gameObject(), 0.0f, 1.0f, shootInterval * 0.5f, [this](float value) { shotTimer_ = value; })

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
 #include "feedback/HapticsManager.h"
+#include "feedback/MyAudioHelper.h"
 #include "level/LevelScreens.h"
 #include "level/MainGenerator.h"
 #include "level/TitleCursorScript.h"
@@ -93,6 +94,7 @@ void MyPlayerControl::EnterGate(engine::Collider& gate) {
                 CreateGateMember();
             }
             HapticsManager::Vibrate(ImpactFeedback::Light);
+            MyAudioHelper::Sound(&MyAudioHelper::PlayGateAddAudio);
             break;
         }
         case ZoneChangeType::Multi: {
@@ -103,10 +105,14 @@ void MyPlayerControl::EnterGate(engine::Collider& gate) {
                 CreateGateMember();
             }
             HapticsManager::Vibrate(ImpactFeedback::Medium);
+            MyAudioHelper::Sound(&MyAudioHelper::PlayBigPeopleAudio);
             break;
         }
         case ZoneChangeType::Minus:
+            MyAudioHelper::Sound(&MyAudioHelper::PlayGateMinusAudio);
+            break;
         case ZoneChangeType::Divide:
+            MyAudioHelper::Sound(&MyAudioHelper::PlayGateDivideAudio);
             break;
         }
     }
@@ -132,6 +138,7 @@ void MyPlayerControl::EnterPeople(engine::Collider& person) {
     bystander.SetActive(false);
     AddNewPeople(bystander.transform().position(), transform().rotation());
     HapticsManager::Vibrate(ImpactFeedback::Light);
+    MyAudioHelper::Sound(&MyAudioHelper::PlayPointPeopleAudio);
     scene().Destroy(bystander);
 }
 

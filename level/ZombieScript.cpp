@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "feedback/HapticsManager.h"
+#include "feedback/MyAudioHelper.h"
 #include "level/BaseEnemy.h"
 #include "level/ZombiesControl.h"
 
@@ -77,6 +78,7 @@ void ZombieScript::DestroySelf() {
     }
     VfxHelper::PlayZombieBlood(position + glm::vec3(0.0f, 0.5f, 0.0f));
     HapticsManager::Vibrate(ImpactFeedback::Light);
+    MyAudioHelper::Sound(&MyAudioHelper::PlayMemberLostAudio);
     scene().Destroy(gameObject());
     engine::LogLine("DestroySelf  Done");
 }

@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
+#include "feedback/MyAudioHelper.h"
 #include "level/ClimbBuildingScript.h"
 #include "level/LevelScreens.h"
 #include "level/MyCharacterController.h"
@@ -250,11 +251,13 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
             }
         }
         isAllOnTop = true;
+        MyAudioHelper::Sound(&MyAudioHelper::PlayUseActionAudio);
         StartDemoMove(building);
         return;
     }
 
     climberCount += 1;
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClimbStepAudio);
     std::int32_t c = climberCount;
     ZombieScript* member = zombieList[static_cast<std::size_t>(c)].Get();
 
@@ -348,6 +351,7 @@ void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<
         scene().tweens().MoveTo(memberObject, leader->transform().position(), 0.6f).OnComplete(landed);
     }
     climberCount -= 1;
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClimbStepAudio);
     ShowCountOnLabel(false);
 }
 

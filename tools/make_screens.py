@@ -296,7 +296,9 @@ def main():
                                                 [("changeLangBtn", "Language"), ("backBtn", "Back")], (1400, 0),
                                                 (-1400, 0)))
     clips = ["getCoin", "getDiamond", "clickOpenView", "clickCloseView", "clickRewardBox", "bigPeople",
-             "clickUpgrade", "clickNoResponse", "cameraAudio", "clickUIBtn", "useAction", "useMask", "pointPeople"]
+             "clickUpgrade", "clickNoResponse", "cameraAudio", "clickUIBtn", "useAction", "useMask", "pointPeople",
+             "gateAdd", "gateMinus", "gateDivide", "doorHit", "doorBreak", "shot", "memberLost", "climbStep",
+             "levelWin", "levelLose", "music"]
     audio = {"type": "MyAudioHelper"}
     audio.update({clip: "Sound/" + clip for clip in clips})
     write("tools/scene_ui.json", [

@@ -119,6 +119,70 @@ TEST_F(FeedbackTest, EmitterPlaysFollowTheirEmitterAndDoNotAskTheSwitch) {
     EXPECT_EQ(audio->Play(nullptr, glm::vec3(0.0f)), nullptr);
 }
 
+// A second helper with the music and a bursty clip; it becomes the instance.
+MyAudioHelper& PlayHelper(engine::Scene& scene) {
+    engine::GameObject& object = scene.CreateObject("PlayAudio");
+    object.SetActive(false);
+    auto* helper = object.AddComponent<MyAudioHelper>();
+    helper->music = "Sound/music";
+    helper->doorHit = "Sound/doorHit";
+    helper->getCoin = "Sound/getCoin";
+    object.SetActive(true);
+    return *helper;
+}
+
+TEST_F(FeedbackTest, TheMusicLoopsFromTheFirstFrameWhileSoundIsOnAndStopsWithTheSwitch) {
+    MyAudioHelper& helper = PlayHelper(scene);
+    Seconds(0.1);
+    engine::AudioSource* music = MyAudioHelper::musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->loop);
+    helper.RefreshMusic(); // already playing: no second voice
+    ASSERT_EQ(device.voices().size(), 1u);
+
+    Constants::SetUseAudio(false);
+    helper.RefreshMusic();
+    EXPECT_EQ(MyAudioHelper::musicSource(), nullptr);
+    Seconds(0.1);
+    EXPECT_EQ(Emitters("Audio: music"), 0);
+    EXPECT_TRUE(device.voices()[0].stopped);
+    helper.RefreshMusic(); // still off: stays silent
+    EXPECT_EQ(device.voices().size(), 1u);
+
+    Constants::SetUseAudio(true);
+    helper.RefreshMusic();
+    EXPECT_NE(MyAudioHelper::musicSource(), nullptr);
+    EXPECT_EQ(device.voices().size(), 2u);
+    EXPECT_EQ(Count("sound"), 2);
+}
+
+TEST_F(FeedbackTest, ABurstOfOneClipOfPlayStartsOncePerGapWhileCoinsAllPlay) {
+    MyAudioHelper& helper = PlayHelper(scene);
+    Constants::SetUseAudio(false);
+    Seconds(0.05);
+    Constants::SetUseAudio(true);
+    // Twenty members strike a door in one frame: one thump.
+    for (int i = 0; i < 20; ++i) {
+        helper.PlayDoorHitAudio();
+    }
+    EXPECT_EQ(Emitters("Audio: doorHit"), 1);
+    Seconds(0.1);
+    helper.PlayDoorHitAudio(); // inside the gap
+    Seconds(0.1);
+    helper.PlayDoorHitAudio(); // past it
+    EXPECT_EQ(Count("sound"), 2);
+    // A hit refused by the switch does not hold the next one back.
+    Seconds(0.2);
+    Constants::SetUseAudio(false);
+    helper.PlayDoorHitAudio();
+    Constants::SetUseAudio(true);
+    helper.PlayDoorHitAudio();
+    EXPECT_EQ(Count("sound"), 3);
+    helper.PlayGetCoinAudio();
+    helper.PlayGetCoinAudio();
+    EXPECT_EQ(Count("sound"), 5);
+}
+
 TEST_F(FeedbackTest, TheVibrationSwitchIsReadAtEveryPulse) {
     HapticsManager::Vibrate(ImpactFeedback::Light); // a fresh store vibrates
     Constants::SetUseViber(false);

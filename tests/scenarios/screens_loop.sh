@@ -2,7 +2,8 @@
 # The whole loop through the screens, headless, as a player drives it: buying an upgrade, a won
 # level paid and advanced, a lost level paid and kept, level 5 wrapping to 1, and the offline
 # dialog after an hour away paying once or three times. Checks the state, the trace's screen
-# calls in their order, the sounds and the analytics outbox.
+# calls in their order, the sounds (the music loop from the first frame, and only once: it plays
+# on through the scene's reload) and the analytics outbox.
 # Usage: screens_loop.sh PATH/TO/shamble PATH/TO/assets
 set -u
 GAME="$1"
@@ -62,7 +63,7 @@ check win "$WORK/a/analytics-outbox.jsonl" <<'PY'
 s["level"] == 2 and s["money"] == 60 and s["stack"] == ["HomeView"]
 s["prefs"].get("PREF_UpgradeLevel_0", 1) == 1
 screens == ["HomeView.OnEnter", "HomeView.OnPause", "GameView.OnEnter", "GameView.OnPause", "WinView.OnEnter", "HomeView.OnEnter"]
-sounds == ["getCoin"]
+sounds == ["music", "clickUIBtn", "levelWin", "clickRewardBox", "getCoin"]
 events == [("Level Started", 1), ("Level Complete", 1), ("Level Started", 2)]
 [r["kind"] for r in t if r["kind"] in ("app_activate", "scene")] == ["scene", "app_activate", "app_activate", "scene"]
 PY
@@ -95,7 +96,7 @@ wait 0.2
 SCRIPT
 check buy "$WORK/b/analytics-outbox.jsonl" <<'PY'
 s["money"] == 0 and s["prefs"]["PREF_UpgradeLevel_0"] == 2 and s["members"] == 2
-sounds == ["clickUpgrade"]
+sounds == ["music", "clickUpgrade"]
 s["buttons"]["HomeView.upgradeBtns[0]"]["interactable"] is False
 PY
 
@@ -127,11 +128,12 @@ wait 0.5
 press OfflineMoneyView.$button
 wait 1.5
 SCRIPT
+    closing=$([ "$button" = closeBtn ] && echo '"clickCloseView", ')
     check "back-$button" "$WORK/none" <<PY
 s["money"] == $paid and s["stack"] == ["HomeView"]
 [round(r["t"], 2) for r in t if r["kind"] == "screen" and r["screen"] == "OfflineMoneyView" and r["op"] == "OnEnter"] == [0.5]
 screens == ["HomeView.OnEnter", "HomeView.OnPause", "OfflineMoneyView.OnEnter", "OfflineMoneyView.OnExit", "HomeView.OnResume"]
-sounds == ["getCoin"]
+sounds == ["music", "clickOpenView", $closing"getCoin"]
 PY
 done
 

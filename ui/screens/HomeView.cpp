@@ -174,6 +174,9 @@ void HomeView::ClickShowSettings() {
         }
     }
     HapticsManager::Vibrate(ImpactFeedback::Light);
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
+    MyAudioHelper::Sound(isOpenSettings ? &MyAudioHelper::PlayClickOpenViewAudio
+                                        : &MyAudioHelper::PlayClickCloseViewAudio);
 }
 
 void HomeView::ClickAudioBtn() {
@@ -182,6 +185,8 @@ void HomeView::ClickAudioBtn() {
     if (engine::GameObject* mark = audioCloseTrn.Get()) {
         mark->SetActive(isCloseAudio);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::RefreshMusic);
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
 }
 
 void HomeView::ClickShockBtn() {
@@ -190,6 +195,7 @@ void HomeView::ClickShockBtn() {
     if (engine::GameObject* mark = shockCloseTrn.Get()) {
         mark->SetActive(isCloseViber);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
 }
 
 void HomeView::ClickUpgrade(std::int32_t id) {
@@ -231,6 +237,7 @@ void HomeView::ClickStartBtn() {
     }
     Singleton<ContextManager>::Instance()->Push(std::make_shared<GameViewContext>());
     HapticsManager::Vibrate(ImpactFeedback::Light);
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
 }
 
 engine::Routine HomeView::OfflineMoneyCheck() {

@@ -58,6 +58,7 @@ void LoseView::InitView() {
     }
     Hide(ObjectOf(tryAgainBtn));
     UpdateCoinText();
+    MyAudioHelper::Sound(&MyAudioHelper::PlayLevelLoseAudio);
     StartRoutine(ShowWinView());
 }
 
@@ -82,6 +83,7 @@ engine::Routine LoseView::ShowWinView() {
     if (engine::GameObject* panel = getCoinBg.Get()) {
         GrowIn(*panel, 0.6f);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickRewardBoxAudio);
     if (engine::GameObject* button = ObjectOf(tryAgainBtn)) {
         GrowIn(*button, 1.0f);
     }

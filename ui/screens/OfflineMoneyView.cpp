@@ -58,6 +58,7 @@ void OfflineMoneyView::OnEnter(BaseContext& context) {
     if (engine::Text* label = coinText.Get()) {
         label->text = Constants::FormatBigMoney(static_cast<std::int64_t>(moneyCount));
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickOpenViewAudio);
     InitView();
 }
 
@@ -113,6 +114,7 @@ void OfflineMoneyView::ClickClose() {
     if (engine::Button* button = closeBtn.Get()) {
         button->SetEnabled(false);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickCloseViewAudio);
     AdsBackMoneyFail();
     HapticsManager::Vibrate(ImpactFeedback::Light);
 }

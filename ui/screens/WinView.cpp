@@ -95,6 +95,7 @@ void WinView::InitView() {
     }
     Hide(ObjectOf(nextLevelBtn));
     UpdateCoinText();
+    MyAudioHelper::Sound(&MyAudioHelper::PlayLevelWinAudio);
     StartRoutine(ShowWinView());
 }
 
@@ -187,6 +188,7 @@ engine::Routine WinView::ShowProgress(float start, float end) {
     }
     if (end == 100.0f) {
         GameData::SetUnlockProgressBar(0.0f);
+        MyAudioHelper::Sound(&MyAudioHelper::PlayGetDiamondAudio);
     }
     co_await engine::WaitForSeconds(0.75);
     ShowCoinImg();
@@ -199,6 +201,7 @@ void WinView::ShowCoinImg() {
     if (engine::GameObject* panel = getCoinBg.Get()) {
         GrowIn(*panel, 0.6f);
     }
+    MyAudioHelper::Sound(&MyAudioHelper::PlayClickRewardBoxAudio);
     if (engine::GameObject* button = ObjectOf(nextLevelBtn)) {
         GrowIn(*button, 1.0f);
     }

@@ -36,6 +36,7 @@ TEST(HomeViewTest, UpgradeButtonsAreTappableOnlyWhileTheBalanceCoversThePrice) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_FALSE(Interactable(game, i));
         }
+        game.Clear();
         game.Tap("HomeView.upgradeBtns[0]");
         EXPECT_EQ(GameData::GetUpgradeLevel(0), 1);
         EXPECT_TRUE(game.Of("haptic").empty());
@@ -55,6 +56,7 @@ TEST(HomeViewTest, BuyingUpgradeZeroPaysThePriceRefreshesTheRowsAndGrowsTheCrowd
     HomeView& home = game.View<HomeView>(UIType::HomeView);
     int before = Members(game);
     EXPECT_TRUE(Interactable(game, 0));
+    game.Clear();
     game.Tap("HomeView.upgradeBtns[0]");
     EXPECT_EQ(GameData::GetUpgradeLevel(0), 2);
     EXPECT_EQ(Constants::GetMoneyCount(), 0);

@@ -24,8 +24,10 @@ TEST(OfflineMoneyViewTest, EachChoicePaysItsAmountOncePerOpening) {
     struct Case {
         const char* button;
         int paid;
+        std::vector<std::string> sounds; // the close choice also closes with its own sound
     };
-    for (const Case& c : {Case{"OfflineMoneyView.getBtn", 300}, Case{"OfflineMoneyView.closeBtn", 100}}) {
+    for (const Case& c : {Case{"OfflineMoneyView.getBtn", 300, {"getCoin"}},
+                          Case{"OfflineMoneyView.closeBtn", 100, {"clickCloseView", "getCoin"}}}) {
         SCOPED_TRACE(c.button);
         ScreenHarness game;
         Offer(game, 100);
@@ -37,7 +39,7 @@ TEST(OfflineMoneyViewTest, EachChoicePaysItsAmountOncePerOpening) {
         // Saved at once; the dialog is closed and the home screen back.
         EXPECT_EQ(Constants::GetMoneyCount(), c.paid);
         EXPECT_EQ(game.stack().ScreenNames(), std::vector<std::string>{"HomeView"});
-        EXPECT_EQ(game.Sounds(), std::vector<std::string>{"getCoin"});
+        EXPECT_EQ(game.Sounds(), c.sounds);
         EXPECT_EQ(game.Of("haptic").size(), 1u);
         // Further choices of this opening do nothing, whichever button they come from and
         // whether or not the exit animation has taken the dialog out of reach yet.
