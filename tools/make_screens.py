@@ -3,7 +3,11 @@
 tools/scene_ui.json (the "Canvas" with the home screen, the event system, the start-up component,
 the sound player, the analytics bridge, the effect dispatcher with its templates and the top bar), which tools/make_levels.py puts into the game scene.
 
-Layouts are in canvas units for a 1080 x 1920 reference screen, origin at the bottom-left.
+Layouts are in canvas units, origin at the bottom-left. The canvas fits a 1080 x 1920 rectangle
+inside every portrait screen and a 1920 x 1080 one inside every landscape screen, so a portrait
+layout made for 1080 x 1920 fits phones and tablets alike (extra room appears along one side); an
+element whose portrait place does not suit a wide screen has a landscape place of its own (the
+`wide=` of rect(), made for 1920 x 1080).
 Rerun after a change here:  python3 tools/make_screens.py && python3 tools/make_levels.py
 """
 import json
@@ -22,12 +26,31 @@ RED = "#E5484D"
 BLUE = "#3B82F6"
 
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None):
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None, wide=None):
+    """A RectTransform; `wide` is a rect() of the element's place on a landscape screen."""
     rt = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
           "anchoredPosition": list(pos), "sizeDelta": list(size)}
     if pivot:
         rt["pivot"] = list(pivot)
+    if wide:
+        rt.update({"landscape": True, "landscapeAnchorMin": wide["anchorMin"],
+                   "landscapeAnchorMax": wide["anchorMax"], "landscapePivot": wide.get("pivot", rt.get("pivot", [0.5, 0.5])),
+                   "landscapeAnchoredPosition": wide["anchoredPosition"], "landscapeSizeDelta": wide["sizeDelta"]})
     return rt
+
+
+# The canvas scaling of every screen canvas: the reference fits inside the screen.
+CANVAS = {"type": "Canvas", "referenceResolution": [1080, 1920], "landscapeReference": [1920, 1080],
+          "expand": True}
+# The top row (settings, level, balance) keeps to the top 130 canvas units of a portrait screen and
+# the top 105 of a landscape one: the gates of the first row show from a tenth of the screen's
+# height below its top edge, so "Level N" never covers them.
+TOP_ROW_Y, TOP_ROW_H = -80, 100
+WIDE_TOP_ROW_Y, WIDE_TOP_ROW_H = -60, 90
+
+
+def coin_panel_rect():
+    return rect((1, 1), (-200, TOP_ROW_Y), (320, TOP_ROW_H), wide=rect((1, 1), (-200, WIDE_TOP_ROW_Y), (320, WIDE_TOP_ROW_H)))
 
 
 def fill():
@@ -119,15 +142,21 @@ def home_view():
     # In view from the scene's load on, so that the first frame already shows it and takes taps.
     return screen_root("HomeView", view, (0, -2400), path="Canvas/HomeView", start_shown=True, children=[
         node("TopBar", rect((0, 1), (0, -180), (0, 360), anchor_max=(1, 1)), [], [
-            label("gameLevelText", "Level 1", rect((0.5, 0.5), (0, -40), (600, 120)), 88),
-            coin_panel("CoinPanel", "coinText", rect((1, 1), (-200, -90), (320, 100))),
+            # Between the settings button and the balance; on a wide screen beside the settings
+            # button, away from the track in the middle.
+            label("gameLevelText", "Level 1", rect((0.5, 1), (0, TOP_ROW_Y), (340, TOP_ROW_H),
+                                                  wide=rect((0, 1), (350, WIDE_TOP_ROW_Y), (360, WIDE_TOP_ROW_H))), 80),
+            coin_panel("CoinPanel", "coinText", coin_panel_rect()),
         ]),
-        node("settingsBtn", rect((0, 1), (100, -90), (120, 100)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
-             [label("Text", "...", fill(), 56)]),
+        node("settingsBtn", rect((0, 1), (100, TOP_ROW_Y), (120, TOP_ROW_H),
+                                 wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
+             [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "...", fill(), 56)]),
         node("settingsView", rect((0, 1), (150, -330), (240, 340)), [image(DARK, "Sprite/UI/Panel", enabled=False)]),
         switch("audioBtn", "Sound", "audioCloseTrn", -250),
         switch("shockBtn", "Vibrate", "shockCloseTrn", -410),
-        button("startBtn", rect((0.5, 0), (0, 1000), (560, 170)), "Tap to play", GREEN, 72),
+        # Above the middle of a tall screen; beside the track, on the right, on a wide one.
+        button("startBtn", rect((0.5, 0), (0, 1000), (560, 170), wide=rect((1, 0.5), (-300, 0), (480, 160))),
+               "Tap to play", GREEN, 72),
         node("Upgrades", rect((0, 0), (0, 0), (0, 200), anchor_max=(1, 0), pivot=(0.5, 0)), [], upgrades),
     ])
 
@@ -141,7 +170,8 @@ def template(name, view, exit_offset, children, pause_offset=None):
 def game_view():
     return screen_root("GameView", {"type": "GameView", "moveBtn": "GameView/moveBtn"}, (0, -2400), children=[
         # A hint only: it takes no taps, so that it never stands in the way of the steering finger.
-        node("moveBtn", rect((0.5, 0), (0, 260), (640, 120)),
+        # On a wide screen it sits lower, under the lead character instead of over it.
+        node("moveBtn", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
              [image(DARK, "Sprite/UI/Button", raycast=False), {"type": "Button", "enabled": False}],
              [label("Text", "Drag to move", fill(), 56)]),
         # The tutorial hand: it traces its figure of eight until the first touch of the level.
@@ -157,28 +187,33 @@ def result_view(name, banner_color, banner, caption, reward, btn_name, btn_capti
             "coinText": p + "CoinPanel/coinText", "getCoinBg": p + "getCoinBg",
             "getCoinText": p + "getCoinBg/getCoinText", btn_name: p + btn_name}
     children = [
-        coin_panel("CoinPanel", "coinText", rect((1, 1), (-200, -90), (320, 100))),
-        node("topBg", rect((0.5, 1), (0, -420), (900, 220)), [image(banner_color, "Sprite/UI/Banner")],
-             [label("Text", banner, fill(), 96)]),
-        label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120)), 72),
+        coin_panel("CoinPanel", "coinText", coin_panel_rect()),
+        # A tall screen stacks the banner and caption near the top, the reward in the middle and
+        # the bar and button near the bottom; a wide one packs the same column into 1080 units.
+        node("topBg", rect((0.5, 1), (0, -420), (900, 220), wide=rect((0.5, 1), (0, -150), (800, 180))),
+             [image(banner_color, "Sprite/UI/Banner")], [label("Text", banner, fill(), 96)]),
+        label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120), wide=rect((0.5, 1), (0, -310), (800, 100))), 72),
     ]
     if win:
         view.update({"lightImg": p + "lightImg", "progressBg": p + "progressBg",
                      "progressFill": p + "progressFill", "progressText": p + "progressText"})
-        children.append(node("lightImg", rect((0.5, 0.5), (0, 40), (760, 760)),
+        children.append(node("lightImg", rect((0.5, 0.5), (0, 40), (760, 760), wide=rect((0.5, 0.5), (0, -40), (520, 520))),
                              [image(GOLD, "Sprite/UI/Light", raycast=False)]))
-    children.append(node("getCoinBg", rect((0.5, 0.5), (0, 40), (380, 150)), [image(DARK, "Sprite/UI/Panel")], [
+    children.append(node("getCoinBg", rect((0.5, 0.5), (0, 40), (380, 150), wide=rect((0.5, 0.5), (0, -40), (340, 130))),
+                         [image(DARK, "Sprite/UI/Panel")], [
         node("Coin", rect((0, 0.5), (80, 0), (96, 96)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
         label("getCoinText", "0", rect((0, 0), (70, 0), (-140, 0), anchor_max=(1, 1)), 80, GOLD),
     ]))
     if win:
+        bar = lambda: rect((0.5, 0), (0, 640), (800, 80), wide=rect((0.5, 0), (0, 330), (700, 70)))
         children += [
-            node("progressBg", rect((0.5, 0), (0, 640), (800, 80)), [image(WHITE, "Sprite/ProgressBg/ProgressImgBg1")]),
-            node("progressFill", rect((0.5, 0), (0, 640), (800, 80)),
+            node("progressBg", bar(), [image(WHITE, "Sprite/ProgressBg/ProgressImgBg1")]),
+            node("progressFill", bar(),
                  [image(GOLD, "Sprite/Progress/ProgressImg1", imageType="Filled", fillMethod="Horizontal", fillAmount=0)]),
-            label("progressText", "0 %", rect((0.5, 0), (0, 640), (800, 80)), 52),
+            label("progressText", "0 %", bar(), 52),
         ]
-    children.append(button(btn_name, rect((0.5, 0), (0, 380), (560, 170)), btn_caption, GREEN, 72))
+    children.append(button(btn_name, rect((0.5, 0), (0, 380), (560, 170), wide=rect((0.5, 0), (0, 150), (480, 150))),
+                           btn_caption, GREEN, 72))
     return template(name, view, (0, -2400), children)
 
 
@@ -187,14 +222,21 @@ def offline_view():
     view = {"type": "OfflineMoneyView", "coinText": p + "Panel/coinText", "lightImg": p + "Panel/lightImg",
             "closeBtn": p + "Panel/closeBtn", "getBtn": p + "Panel/getBtn"}
     return template("OfflineMoneyView", view, (0, -2400), [
-        node("Panel", rect((0.5, 0.5), (0, 0), (900, 1100)), [image(DARK, "Sprite/UI/Panel")], [
-            label("Title", "Welcome back!", rect((0.5, 1), (0, -110), (820, 120)), 80),
-            label("Subtitle", "Your crowd earned while you were away", rect((0.5, 1), (0, -210), (820, 80)), 40),
-            node("lightImg", rect((0.5, 0.5), (0, 80), (560, 560)), [image(GOLD, "Sprite/UI/Light", raycast=False)]),
-            node("Coin", rect((0.5, 0.5), (0, 140), (160, 160)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
-            label("coinText", "0", rect((0.5, 0.5), (0, -10), (600, 110)), 96, GOLD),
-            button("getBtn", rect((0.5, 0), (0, 300), (600, 160)), "Get x3", GREEN, 72),
-            button("closeBtn", rect((0.5, 0), (0, 120), (400, 110)), "No, thanks", GREY, 52),
+        # On a wide screen the panel is lower and wider, its column packed into 900 units.
+        node("Panel", rect((0.5, 0.5), (0, 0), (900, 1100), wide=rect((0.5, 0.5), (0, 0), (1100, 900))),
+             [image(DARK, "Sprite/UI/Panel")], [
+            label("Title", "Welcome back!", rect((0.5, 1), (0, -110), (820, 120), wide=rect((0.5, 1), (0, -80), (1000, 110))), 80),
+            label("Subtitle", "Your crowd earned while you were away",
+                  rect((0.5, 1), (0, -210), (860, 80), wide=rect((0.5, 1), (0, -170), (1000, 60))), 38),
+            node("lightImg", rect((0.5, 0.5), (0, 80), (560, 560), wide=rect((0.5, 0.5), (0, 90), (420, 420))),
+                 [image(GOLD, "Sprite/UI/Light", raycast=False)]),
+            node("Coin", rect((0.5, 0.5), (0, 140), (160, 160), wide=rect((0.5, 0.5), (0, 130), (130, 130))),
+                 [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
+            label("coinText", "0", rect((0.5, 0.5), (0, -10), (600, 110), wide=rect((0.5, 0.5), (0, 0), (600, 100))), 96, GOLD),
+            button("getBtn", rect((0.5, 0), (0, 300), (600, 160), wide=rect((0.5, 0), (0, 230), (560, 140))),
+                   "Get x3", GREEN, 72),
+            button("closeBtn", rect((0.5, 0), (0, 120), (400, 110), wide=rect((0.5, 0), (0, 85), (380, 100))),
+                   "No, thanks", GREY, 52),
         ]),
     ])
 
@@ -264,12 +306,13 @@ def effects():
 def top_bar():
     """The counters that scene-placed reward effects fly to, on a canvas of their own over the
     home screen's coin panel. They draw nothing: the home screen's panel shows the balance."""
-    counter = lambda bar, name, y: node(bar, rect((1, 1), (-300, y), (80, 80)), [], [node(name, fill())])
+    counter = lambda bar, name, y, wide_y: node(bar, rect((1, 1), (-300, y), (80, 80), wide=rect((1, 1), (-300, wide_y), (80, 80))),
+                                                [], [node(name, fill())])
+    below = TOP_ROW_Y - 110, WIDE_TOP_ROW_Y - 95
     return {"name": "TopBar", "layer": "UI",
-            "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5,
-                            "sortingOrder": 1}],
-            "children": [counter("GoldBG", "MoneyView", -90), counter("DiamondBG", "DiamondView", -200),
-                         counter("MoneyBar", "MoneyImg", -90), counter("DiamondBar", "DiamondImg", -200)]}
+            "components": [dict(CANVAS, sortingOrder=1)],
+            "children": [counter("GoldBG", "MoneyView", TOP_ROW_Y, WIDE_TOP_ROW_Y), counter("DiamondBG", "DiamondView", *below),
+                         counter("MoneyBar", "MoneyImg", TOP_ROW_Y, WIDE_TOP_ROW_Y), counter("DiamondBar", "DiamondImg", *below)]}
 
 
 def write(path, document):
@@ -303,7 +346,7 @@ def main():
     audio.update({clip: "Sound/" + clip for clip in clips})
     write("tools/scene_ui.json", [
         {"name": "Canvas", "layer": "UI",
-         "components": [{"type": "Canvas", "referenceResolution": [1080, 1920], "matchWidthOrHeight": 0.5}],
+         "components": [CANVAS],
          "children": [home_view()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         {"name": "GameRoot", "components": [{"type": "GameRoot"}]},

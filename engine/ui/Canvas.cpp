@@ -12,6 +12,16 @@ void Canvas::Describe(FieldTable& table) {
     table.Vec2("referenceResolution", &Canvas::referenceResolution).Optional();
     table.Float("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Optional();
     table.Int("sortingOrder", &Canvas::sortingOrder).Optional();
+    table.Bool("expand", &Canvas::expand).Optional();
+    table.Vec2("landscapeReference", &Canvas::landscapeReference).Optional();
+}
+
+glm::vec2 Canvas::ActiveReference() const {
+    glm::vec2 screen = ScreenSize();
+    if (screen.x > screen.y && landscapeReference.x > 0.0f && landscapeReference.y > 0.0f) {
+        return landscapeReference;
+    }
+    return referenceResolution;
 }
 
 glm::vec2 Canvas::ScreenSize() {
@@ -23,13 +33,16 @@ glm::vec2 Canvas::ScreenSize() {
 
 float Canvas::scaleFactor() const {
     glm::vec2 screen = ScreenSize();
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f ||
-        screen.y <= 0.0f) {
+    glm::vec2 reference = ActiveReference();
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) {
         return 1.0f;
     }
+    if (expand) {
+        return std::min(screen.x / reference.x, screen.y / reference.y);
+    }
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    float byWidth = std::log2(screen.x / referenceResolution.x);
-    float byHeight = std::log2(screen.y / referenceResolution.y);
+    float byWidth = std::log2(screen.x / reference.x);
+    float byHeight = std::log2(screen.y / reference.y);
     return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 

@@ -14,6 +14,20 @@ void RectTransform::Describe(FieldTable& table) {
     table.Vec2("pivot", &RectTransform::pivot).Optional();
     table.Vec2("anchoredPosition", &RectTransform::anchoredPosition).Optional();
     table.Vec2("sizeDelta", &RectTransform::sizeDelta).Optional();
+    table.Bool("landscape", &RectTransform::landscape).Optional();
+    table.Vec2("landscapeAnchorMin", &RectTransform::landscapeAnchorMin).Optional();
+    table.Vec2("landscapeAnchorMax", &RectTransform::landscapeAnchorMax).Optional();
+    table.Vec2("landscapePivot", &RectTransform::landscapePivot).Optional();
+    table.Vec2("landscapeAnchoredPosition", &RectTransform::landscapeAnchoredPosition).Optional();
+    table.Vec2("landscapeSizeDelta", &RectTransform::landscapeSizeDelta).Optional();
+}
+
+bool RectTransform::UsesLandscape() const {
+    if (!landscape) {
+        return false;
+    }
+    glm::vec2 screen = Canvas::ScreenSize();
+    return screen.x > screen.y;
 }
 
 bool RectContains(const glm::vec4& rect, glm::vec2 point) {
@@ -57,13 +71,15 @@ glm::vec4 RectTransform::CanvasRect() const {
         glm::vec2 screen = Canvas::ScreenSize();
         parent = {0.0f, 0.0f, screen.x, screen.y};
     }
+    bool wide = UsesLandscape();
     glm::vec2 origin{parent.x, parent.y};
     glm::vec2 span{parent.z, parent.w};
-    glm::vec2 low = origin + anchorMin * span;
-    glm::vec2 high = origin + anchorMax * span;
-    glm::vec2 size = (high - low) + sizeDelta;
-    glm::vec2 reference = low + (high - low) * pivot;
-    glm::vec2 corner = reference + anchoredPosition - pivot * size;
+    glm::vec2 low = origin + (wide ? landscapeAnchorMin : anchorMin) * span;
+    glm::vec2 high = origin + (wide ? landscapeAnchorMax : anchorMax) * span;
+    glm::vec2 size = (high - low) + (wide ? landscapeSizeDelta : sizeDelta);
+    glm::vec2 at = ActivePivot();
+    glm::vec2 reference = low + (high - low) * at;
+    glm::vec2 corner = reference + (wide ? landscapeAnchoredPosition : anchoredPosition) - at * size;
     return {corner.x, corner.y, size.x, size.y};
 }
 
@@ -82,7 +98,7 @@ glm::vec4 RectTransform::ScreenRect() const {
             continue;
         }
         glm::vec4 own = element == this ? rect : element->CanvasRect();
-        glm::vec2 pivotPoint = glm::vec2(own.x, own.y) + element->pivot * glm::vec2(own.z, own.w);
+        glm::vec2 pivotPoint = glm::vec2(own.x, own.y) + element->ActivePivot() * glm::vec2(own.z, own.w);
         glm::vec2 scale{t->localScale().x, t->localScale().y};
         corner = pivotPoint + (corner - pivotPoint) * scale;
         size *= scale;
@@ -103,7 +119,7 @@ glm::vec4 RectTransform::ScreenRect() const {
 
 glm::vec2 RectTransform::ScreenPivot() const {
     glm::vec4 rect = ScreenRect();
-    return glm::vec2(rect.x, rect.y) + pivot * glm::vec2(rect.z, rect.w);
+    return glm::vec2(rect.x, rect.y) + ActivePivot() * glm::vec2(rect.z, rect.w);
 }
 
 float RectTransform::PixelsPerUnit() const {

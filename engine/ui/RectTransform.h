@@ -24,6 +24,13 @@ class Canvas;
 // - pivot is the point of the element (fractions of its own size) that sits at the anchored
 //   position; scaling and turning happen about it.
 //
+// A screen wider than tall may take a layout of its own: with `landscape` set, the five
+// landscape* values replace anchorMin, anchorMax, pivot, anchoredPosition and sizeDelta while the
+// screen (Input::screenSize) is landscape, and the element goes back to its own values when the
+// screen turns portrait again (a window resized). Nothing is copied: the choice is made at every
+// layout, so clones and resizes need no care. Code that moves an element (screen animations,
+// effects) writes anchoredPosition, so such elements keep one layout.
+//
 // The object's Transform adds its local scale (x and y, about the pivot, inherited by the
 // children's rectangles) and its local rotation about the screen's normal (z), which only the
 // renderer uses: hit tests ignore rotation. The Transform's local position plays no part in the
@@ -35,6 +42,12 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};         ///< fraction of the own size [Limit: 0..1]
     glm::vec2 anchoredPosition{0.0f};    ///< canvas units from the anchor reference point
     glm::vec2 sizeDelta{100.0f, 100.0f}; ///< canvas units (size, or growth of the anchor span)
+    bool landscape = false;              ///< the landscape* values below apply on a landscape screen
+    glm::vec2 landscapeAnchorMin{0.5f, 0.5f};
+    glm::vec2 landscapeAnchorMax{0.5f, 0.5f};
+    glm::vec2 landscapePivot{0.5f, 0.5f};
+    glm::vec2 landscapeAnchoredPosition{0.0f};
+    glm::vec2 landscapeSizeDelta{100.0f, 100.0f};
 
     static void Describe(FieldTable& table);
 
@@ -60,6 +73,11 @@ public:
     Canvas* canvas() const;
     // The nearest ancestor's RectTransform, or nullptr under the canvas or outside any.
     RectTransform* parentRect() const;
+
+    // Whether the landscape values are in use now.
+    bool UsesLandscape() const;
+    // The pivot in use now (pivot, or landscapePivot on a landscape screen).
+    glm::vec2 ActivePivot() const { return UsesLandscape() ? landscapePivot : pivot; }
 };
 
 // Screen-space rectangle helpers shared by the UI (x, y, width, height).

@@ -110,6 +110,45 @@ TEST_F(UiLayoutTest, CanvasScaleFollowsTheScreenAgainstTheReferenceResolution) {
     }
 }
 
+TEST_F(UiLayoutTest, AnExpandingCanvasHoldsItsReferenceOnEveryScreenAndTurnsItForWideOnes) {
+    struct Case {
+        glm::ivec2 screen;
+        glm::vec2 canvasSize; // canvas units; never smaller than the reference in use
+    };
+    const Case cases[] = {
+        {{540, 960}, {1080, 1920}}, {{1080, 2400}, {1080, 2400}}, {{768, 1024}, {1440, 1920}},
+        {{960, 540}, {1920, 1080}}, {{2000, 960}, {2250, 1080}},  {{1000, 1000}, {1920, 1920}},
+    };
+    canvas->expand = true;
+    canvas->landscapeReference = {1920, 1080};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        input.SetScreenSize(c.screen);
+        glm::vec4 whole = canvas->CanvasRect();
+        EXPECT_NEAR(whole.z, c.canvasSize.x, 0.5f);
+        EXPECT_NEAR(whole.w, c.canvasSize.y, 0.5f);
+    }
+}
+
+TEST_F(UiLayoutTest, AnElementTakesItsLandscapePlaceOnlyWhileTheScreenIsWide) {
+    canvas->expand = true;
+    canvas->landscapeReference = {1920, 1080};
+    RectTransform& button =
+        Element("Start", canvasObject, {0.5f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f}, {0, 1000}, {560, 170});
+    button.landscape = true;
+    button.landscapeAnchorMin = button.landscapeAnchorMax = {1.0f, 0.5f};
+    button.landscapePivot = {1.0f, 0.5f};
+    button.landscapeAnchoredPosition = {-60, 0};
+    button.landscapeSizeDelta = {480, 160};
+    ExpectRect(button.ScreenRect(), {130, 457.5f, 280, 85});
+    input.SetScreenSize({960, 540}); // the window turned wide
+    ExpectRect(button.ScreenRect(), {930 - 240, 230, 240, 80});
+    EXPECT_EQ(button.ActivePivot(), glm::vec2(1.0f, 0.5f));
+    input.SetScreenSize({540, 540}); // square is not wide
+    EXPECT_FALSE(button.UsesLandscape());
+    EXPECT_EQ(button.anchoredPosition, glm::vec2(0, 1000)); // its own values are never overwritten
+}
+
 TEST_F(UiLayoutTest, FilledImageDrawsItsFractionAndTextScalesWithTheCanvas) {
     RectTransform& bar = Element("Bar", canvasObject, {0, 0}, {0, 0}, {0, 0}, {100, 100}, {800, 80});
     auto* image = bar.gameObject().AddComponent<engine::Image>();

@@ -27,7 +27,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr double kClock = 1700000000.0;
 
-    explicit ScreenHarness(const std::function<void(engine::MemoryPrefs&)>& fill = {}) {
+    // The screen is 540 x 960 pixels unless given.
+    explicit ScreenHarness(const std::function<void(engine::MemoryPrefs&)>& fill = {},
+                           glm::ivec2 screen = {540, 960}) {
         if (fill) {
             fill(prefs);
         }
@@ -36,6 +38,8 @@ public:
         config.assetsDir = std::string(SHAMBLE_SOURCE_DIR) + "/assets";
         config.manualClockStart = kClock;
         config.prefsOverride = &prefs;
+        config.screenWidth = screen.x;
+        config.screenHeight = screen.y;
         app::Status status = host.Start(config);
         EXPECT_TRUE(status.ok()) << status.message();
         listener = host.trace().AddListener([this](const engine::Trace::Record& r) { records.push_back(r); });
