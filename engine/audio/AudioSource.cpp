@@ -73,6 +73,10 @@ void AudioSource::Stop() {
         StopRoutine(delayed_);
         waiting_ = false;
     }
+    if (loop && endsAt_ >= 0.0 && clip_) {
+        // A loop has no end of its own: its stop is the moment it falls silent.
+        TraceEvent("sound_stop", {{"clip", clip_->name()}});
+    }
     if (voice_ != 0) {
         if (AudioDevice* device = Service<AudioDevice>::TryGet()) {
             device->Stop(voice_);

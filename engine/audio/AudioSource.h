@@ -12,8 +12,9 @@ namespace engine {
 
 // Plays one clip at its object's place on the installed AudioDevice. Every play it starts (at
 // once or after a delay) writes a `sound` entry with the clip's name to the trace, at the moment
-// it is asked for, whatever the device. The voice stops when the source is disabled or
-// destroyed, so sounds end with their emitter and with the scene.
+// it is asked for, whatever the device. A looping play that is stopped (by Stop, a new play, or the
+// source being disabled or destroyed) writes a `sound_stop` entry with the clip's name. The voice stops when
+// the source is disabled or destroyed, so sounds end with their emitter and with the scene.
 class AudioSource : public Component {
 public:
     std::string clipPath; ///< resource path of the clip set in data ("Sound/getCoin"); may be empty

@@ -64,8 +64,9 @@ protected:
     engine::Service<engine::AudioDevice>::Scoped deviceScope{device};
     engine::Service<engine::HapticDevice>::Scoped motorScope{motor};
     engine::Service<engine::Trace>::Scoped traceScope{trace};
-    engine::Scene scene;
+    // Before the scene: a loop still playing at the end traces its stop as the scene goes.
     std::vector<engine::Trace::Record> records;
+    engine::Scene scene;
     MyAudioHelper* audio = nullptr;
 };
 
@@ -146,7 +147,8 @@ TEST_F(FeedbackTest, TheMusicLoopsFromTheFirstFrameWhileSoundIsOnAndStopsWithThe
     Seconds(0.1);
     EXPECT_EQ(Emitters("Audio: music"), 0);
     EXPECT_TRUE(device.voices()[0].stopped);
-    helper.RefreshMusic(); // still off: stays silent
+    EXPECT_EQ(Count("sound_stop"), 1); // the trace shows the music falling silent
+    helper.RefreshMusic();             // still off: stays silent
     EXPECT_EQ(device.voices().size(), 1u);
 
     Constants::SetUseAudio(true);

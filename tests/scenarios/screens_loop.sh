@@ -34,6 +34,7 @@ t = [json.loads(line) for line in open(trace_file)]
 o = [json.loads(line) for line in open(outbox_file)] if os.path.exists(outbox_file) else []
 screens = [r["screen"] + "." + r["op"] for r in t if r["kind"] == "screen"]
 sounds = [r["clip"] for r in t if r["kind"] == "sound"]
+stops = [r["clip"] for r in t if r["kind"] == "sound_stop"]
 events = [(r["name"], r["params"].get("level")) for r in o if r.get("type") == "event"]
 problems = []
 for condition in os.fdopen(3).read().strip().splitlines():
@@ -98,6 +99,26 @@ check buy "$WORK/b/analytics-outbox.jsonl" <<'PY'
 s["money"] == 0 and s["prefs"]["PREF_UpgradeLevel_0"] == 2 and s["members"] == 2
 sounds == ["music", "clickUpgrade"]
 s["buttons"]["HomeView.upgradeBtns[0]"]["interactable"] is False
+PY
+
+# The sound switch turned off stops the music at once and silences every later tap; the next
+# launch starts silent.
+for pass in off again; do
+    run "quiet-$pass" "$WORK/e" <<'SCRIPT'
+press HomeView.settingsBtn
+press HomeView.audioBtn
+press HomeView.settingsBtn
+press HomeView.startBtn
+wait 0.5
+SCRIPT
+done
+check quiet-off "$WORK/none" <<'PY'
+sounds == ["music", "clickOpenView"] and stops == ["music"] and s["prefs"]["PREF_USE_AUDIO"] == 0
+PY
+# The second launch turns it back on: the music starts with the switch, the taps are heard, and
+# the music plays on to the end of the run.
+check quiet-again "$WORK/none" <<'PY'
+sounds == ["music", "clickUIBtn", "clickCloseView", "clickUIBtn"] and [r for r in t if r["kind"] == "sound_stop" and r["t"] < s["time"]] == [] and s["prefs"]["PREF_USE_AUDIO"] == 1
 PY
 
 # Level 5 won gives level 1.

@@ -174,7 +174,6 @@ void HomeView::ClickShowSettings() {
         }
     }
     HapticsManager::Vibrate(ImpactFeedback::Light);
-    MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
     MyAudioHelper::Sound(isOpenSettings ? &MyAudioHelper::PlayClickOpenViewAudio
                                         : &MyAudioHelper::PlayClickCloseViewAudio);
 }
