@@ -29,7 +29,7 @@ trap 'rm -rf "$TMP"' EXIT
 layer() {
     n="$1"
     shift
-    sox -n -r "$RATE" -c 1 -b 16 "$TMP/l$n.wav" "$@"
+    sox -r "$RATE" -c 1 -n -b 16 "$TMP/l$n.wav" "$@"
 }
 
 # level FILE: prints "PEAK RMS" in dBFS.
@@ -196,9 +196,10 @@ layer 1 synth 0.3 triangle 523 fade l 0.005 0.3 0.28
 layer 2 synth 0.3 triangle 659 fade l 0.005 0.3 0.28 pad 0.12
 layer 3 synth 0.3 triangle 784 fade l 0.005 0.3 0.28 pad 0.24
 layer 4 synth 0.9 triangle 1047 fade h 0.01 0.9 0.6 pad 0.36
-layer 5 synth 0.9 sine 523 sine 659 remix - fade h 0.01 0.9 0.6 pad 0.36
-layer 6 synth 0.8 whitenoise highpass 6000 fade l 0.01 0.8 0.78 pad 0.36
-finish levelWin "$EFFECT_RMS" 0.4 0.4 0.4 0.4 0.3 0.04
+layer 5 synth 0.9 sine 523 fade h 0.01 0.9 0.6 pad 0.36
+layer 6 synth 0.9 sine 659 fade h 0.01 0.9 0.6 pad 0.36
+layer 7 synth 0.8 whitenoise highpass 6000 fade l 0.01 0.8 0.78 pad 0.36
+finish levelWin "$EFFECT_RMS" 0.4 0.4 0.4 0.4 0.15 0.15 0.04
 
 # The level lost: three sagging notes down to a low held one.
 layer 1 synth 0.28 sawtooth 392:370 lowpass 1100 fade h 0.01 0.28 0.12
@@ -208,7 +209,7 @@ layer 4 synth 0.8 sawtooth 330:300 lowpass 900 tremolo 6 30 fade h 0.01 0.8 0.5 
 finish levelLose "$EFFECT_RMS" 0.4 0.4 0.4 0.4
 
 # ---- music ----
-# A calm loop of 16 bars at 100 beats a minute (38.4 s): a soft pad that swells on every bar,
+# A calm loop of 16 bars at 100 beats a minute (38.4 s): a soft pad that swells into every bar,
 # a plucked bass, a quiet off-beat shaker and a bell melody whose second half answers the
 # first, so that the loop takes long enough to come round that it does not tire.
 BEAT=13230 # samples of one beat at 100 a minute
@@ -224,10 +225,10 @@ note() {
     vol="$5"
     seconds=$(awk -v s="$samples" -v r="$RATE" 'BEGIN {printf "%.6f", s / r}')
     if [ "$freq" = "0" ]; then
-        sox -n -r "$RATE" -c 1 -b 16 "$file" trim 0 "${samples}s"
+        sox -r "$RATE" -c 1 -n -b 16 "$file" trim 0 "${samples}s"
         return
     fi
-    sox -n -r "$RATE" -c 1 -b 16 "$file" synth "${samples}s" "$wave" "$freq" \
+    sox -r "$RATE" -c 1 -n -b 16 "$file" synth "${samples}s" "$wave" "$freq" \
         fade l 0.004 "$seconds" "$(awk -v s="$seconds" 'BEGIN {print s - 0.006}')" vol "$vol"
 }
 
@@ -256,17 +257,28 @@ MELODY="
 784 0 659 0 523 0 494 0   659 0 0 0 0 0 0 0
 "
 
-list="$TMP/pad.txt"
-: >"$list"
+# The pad's chords overlap: each rings a beat into the next bar while that one swells in, so the
+# pad never falls silent between bars. Even bars go on one track, odd bars on another; the last
+# chord ends with its bar, so nothing is cut at the loop point.
+TAIL="$BEAT"
+note "$TMP/bar.wav" "$BAR" 0 sine 0
+note "$TMP/gap.wav" $((BAR - TAIL)) 0 sine 0
+: >"$TMP/even.txt"
+echo "$TMP/bar.wav" >"$TMP/odd.txt"
 : >"$TMP/bass.txt"
 k=0
 for chord in $CHORDS; do
     set -- $(triad "$chord")
-    seconds=$(awk -v s="$BAR" -v r="$RATE" 'BEGIN {printf "%.6f", s / r}')
-    sox -n -r "$RATE" -c 1 -b 16 "$TMP/pad$k.wav" synth "${BAR}s" triangle "$1" triangle "$2" triangle "$3" \
-        sine "$(awk -v f="$1" 'BEGIN {print f * 1.004}')" channels 1 lowpass 1400 \
-        fade q 0.35 "$seconds" 0.6
-    echo "$TMP/pad$k.wav" >>"$list"
+    samples=$((BAR + TAIL))
+    [ "$k" -eq 15 ] && samples="$BAR"
+    seconds=$(awk -v s="$samples" -v r="$RATE" 'BEGIN {printf "%.6f", s / r}')
+    # Four voices, one a channel, mixed down: three triangles and a slightly detuned sine.
+    sox -r "$RATE" -c 4 -n -c 1 -b 16 "$TMP/pad$k.wav" synth "${samples}s" triangle "$1" triangle "$2" \
+        triangle "$3" sine "$(awk -v f="$1" 'BEGIN {print f * 1.004}')" remix - lowpass 1400 \
+        fade q 0.3 "$seconds" 0.9
+    track="$TMP/$([ $((k % 2)) -eq 0 ] && echo even || echo odd).txt"
+    echo "$TMP/pad$k.wav" >>"$track"
+    [ "$k" -lt 14 ] && echo "$TMP/gap.wav" >>"$track"
     r=$(root "$chord")
     # Bass: root on 1, root on 3, the octave as a pickup on the last eighth.
     note "$TMP/b${k}a.wav" $((BEAT * 2)) "$r" sine 1
@@ -276,13 +288,16 @@ for chord in $CHORDS; do
     k=$((k + 1))
 done
 # shellcheck disable=SC2046
-sox $(cat "$list") "$TMP/pad.wav"
+sox $(cat "$TMP/even.txt") "$TMP/even.wav" pad 0 "$((BAR * 16))s" trim 0 "$((BAR * 16))s"
+# shellcheck disable=SC2046
+sox $(cat "$TMP/odd.txt") "$TMP/odd.wav" trim 0 "$((BAR * 16))s"
+sox -m -v 1 "$TMP/even.wav" -v 1 "$TMP/odd.wav" "$TMP/pad.wav"
 # shellcheck disable=SC2046
 sox $(cat "$TMP/bass.txt") "$TMP/bass.wav"
 
 # The shaker: a soft tick on every off-beat eighth, two bars of it repeated.
 note "$TMP/rest.wav" "$EIGHTH" 0 sine 0
-sox -n -r "$RATE" -c 1 -b 16 "$TMP/tick.wav" synth "${EIGHTH}s" whitenoise highpass 6000 \
+sox -r "$RATE" -c 1 -n -b 16 "$TMP/tick.wav" synth "${EIGHTH}s" whitenoise highpass 6000 \
     fade l 0.002 0.3 0.29 vol 0.5
 sox "$TMP/rest.wav" "$TMP/tick.wav" "$TMP/beat.wav"
 sox "$TMP/beat.wav" "$TMP/shaker.wav" repeat $((16 * 4 - 1))
