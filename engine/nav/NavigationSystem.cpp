@@ -125,6 +125,10 @@ std::uint32_t NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
 void NavigationSystem::UnregisterAgent(std::uint32_t slot) {
     Impl& m = *impl_;
     assert(slot < m.slots.size());
+    if (m.slots[slot].corridor) {
+        // Kept for the next agent that needs a path (a member who joins, the next level's crowd).
+        m.corridorPool.push_back(std::move(m.slots[slot].corridor));
+    }
     if (slot + 1 != m.slots.size()) {
         m.slots[slot] = std::move(m.slots.back());
         if (NavMeshAgent* moved = m.slots[slot].ref.Get()) {

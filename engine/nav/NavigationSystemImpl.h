@@ -157,6 +157,9 @@ struct NavigationSystem::Impl {
     // Per slot, this frame: 1 when the agent may be pushed (it moves), 0 when it holds still.
     std::vector<std::uint8_t> mobile;
     std::size_t planCursor = 0;
+    // Path corridors of agents that have gone, for reuse: a corridor is made once and serves
+    // one agent after another.
+    std::vector<std::unique_ptr<dtPathCorridor>> corridorPool;
 
     // Scratch buffers of the queries, kept to avoid allocating in a frame.
     std::array<dtPolyRef, kMaxPathPolys> pathPolys{};

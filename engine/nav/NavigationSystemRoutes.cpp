@@ -86,6 +86,10 @@ void NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats) {
     if (partial) {
         query->closestPointOnPoly(last, F(goal), F(end), nullptr);
     }
+    if (!s.corridor && !corridorPool.empty()) {
+        s.corridor = std::move(corridorPool.back());
+        corridorPool.pop_back();
+    }
     if (!s.corridor) {
         s.corridor = std::make_unique<dtPathCorridor>();
         s.corridor->init(kMaxPathPolys);
