@@ -10,13 +10,15 @@
 // 1. The crowd at run time: level 1 started with N members (the crowd upgrade at N). While the
 //    crowd runs along the track, each whole frame (crowd manager, agents, physics steps, trigger
 //    moments, members, animators, UI) is timed, interleaved frame by frame with a bare
-//    navigation-mesh crowd of the same size (bench/BaselineCrowd.h). Printed: the per-member
-//    cost of both and their ratio, frames with a member waiting for a path, and heap
-//    allocations per frame counted at the malloc level.
+//    navigation-mesh crowd of the same size (bench/BaselineCrowd.h); the built-in player's own
+//    look at the scene before each frame is left out. Printed: the per-member cost of both and
+//    their ratio, the share of member-frames waiting for a path, and the game frame's heap
+//    allocations counted at the malloc level (SHAMBLE_BENCH_ALLOCS=1 lists their callers).
 // 2. The whole game: the five levels played through at N starting members; game seconds per
 //    second of the game's processor time for all of it and for the climb phase on its own (from
 //    the lead character reaching the building's foot to the result screen), and the climb's share.
 
+#include <execinfo.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -59,19 +61,69 @@ void __libc_free(void* p);
 
 namespace {
 std::size_t gAllocations = 0;
+
+// With SHAMBLE_BENCH_ALLOCS set, the crowd runs note who allocates in the measured frames: the
+// calling frames above malloc, counted, printed at the end.
+bool gNoteCallers = false;
+bool gInNote = false;
+constexpr int kCallerDepth = 6;
+struct CallerCount {
+    void* frames[kCallerDepth];
+    std::size_t count;
+};
+CallerCount gCallers[512];
+int gCallerCount = 0;
+
+void NoteCaller() {
+    if (!gNoteCallers || gInNote) {
+        return;
+    }
+    gInNote = true;
+    void* frames[kCallerDepth + 2];
+    int depth = backtrace(frames, kCallerDepth + 2);
+    CallerCount entry{};
+    for (int i = 2; i < depth && i - 2 < kCallerDepth; ++i) {
+        entry.frames[i - 2] = frames[i];
+    }
+    int found = -1;
+    for (int i = 0; i < gCallerCount && found < 0; ++i) {
+        if (std::memcmp(gCallers[i].frames, entry.frames, sizeof entry.frames) == 0) {
+            found = i;
+        }
+    }
+    if (found >= 0) {
+        ++gCallers[found].count;
+    } else if (gCallerCount < 512) {
+        entry.count = 1;
+        gCallers[gCallerCount++] = entry;
+    }
+    gInNote = false;
 }
+
+void PrintCallers() {
+    std::sort(gCallers, gCallers + gCallerCount,
+              [](const CallerCount& a, const CallerCount& b) { return a.count > b.count; });
+    for (int i = 0; i < std::min(gCallerCount, 25); ++i) {
+        std::fprintf(stderr, "%zu allocations from:\n", gCallers[i].count);
+        backtrace_symbols_fd(gCallers[i].frames, kCallerDepth, 2);
+    }
+}
+} // namespace
 
 extern "C" {
 void* malloc(size_t size) {
     ++gAllocations;
+    NoteCaller();
     return __libc_malloc(size);
 }
 void* calloc(size_t count, size_t size) {
     ++gAllocations;
+    NoteCaller();
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, size_t size) {
     ++gAllocations;
+    NoteCaller();
     return __libc_realloc(p, size);
 }
 void* memalign(size_t alignment, size_t size) {
@@ -200,6 +252,17 @@ struct Game {
         player->BeforeFrame(kFrame);
         host.RunFrame(kFrame);
     }
+    // The game's frame alone, without the built-in player's look at the scene before it (the
+    // player stands in for a finger): its processor time and its heap allocations.
+    double GameFrame(std::size_t& allocations) {
+        player->BeforeFrame(kFrame);
+        std::size_t before = gAllocations;
+        double started = Clock::now();
+        host.RunFrame(kFrame);
+        double seconds = Clock::now() - started;
+        allocations += gAllocations - before;
+        return seconds;
+    }
 
     // The level's lead character and crowd manager, found again after each scene load.
     void Look() {
@@ -251,15 +314,13 @@ CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavM
         bool oursFirst = frame % 2 == 0;
         double ours = 0.0;
         double base = 0.0;
-        std::size_t before = 0;
         for (int turn = 0; turn < 2; ++turn) {
             bool oursNow = (turn == 0) == oursFirst;
             auto started = Clock::now();
             if (oursNow) {
-                before = gAllocations;
-                game.Frame();
-                allocations += gAllocations - before;
-                ours = Seconds(started, Clock::now());
+                gNoteCallers = measured && std::getenv("SHAMBLE_BENCH_ALLOCS") != nullptr;
+                ours = game.GameFrame(allocations);
+                gNoteCallers = false;
             } else if (measured) {
                 baseline.Step();
                 base = Seconds(started, Clock::now());
@@ -439,5 +500,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", goals.all ? "every goal met" : "some goals missed (see docs/performance.md)");
     std::filesystem::remove_all(assets);
+    if (std::getenv("SHAMBLE_BENCH_ALLOCS") != nullptr) {
+        PrintCallers();
+    }
     return 0;
 }

@@ -1,9 +1,15 @@
 #!/bin/sh
-# Builds the benchmarks with optimisation and runs the crowd benchmark; arguments go to it
-# (--frames N, --warmup N). Figures and their meaning: docs/performance.md.
+# Builds the benchmarks with optimisation and runs them: the crowd benchmark (our crowd step
+# against a bare navigation-mesh crowd on a wide flat track), then the game benchmark (the
+# game's own members on the shipped tracks at 100 to 3000 members, and the five levels played
+# through at 100, 300 and 1000 members, climb included), each with its goals and whether they
+# are met. Arguments go to the game benchmark (--crowd SIZES, --game SIZES, --levels N,
+# --frames N, --warmup N). Figures and their meaning: docs/performance.md.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHAMBLE_BUILD_TESTS=OFF -DSHAMBLE_WERROR=ON >/dev/null
-cmake --build build-bench --target crowd_bench
-exec ./build-bench/bench/crowd_bench "$@"
+cmake --build build-bench --target crowd_bench game_bench
+./build-bench/bench/crowd_bench
+echo
+exec ./build-bench/bench/game_bench "$@"
