@@ -3,6 +3,7 @@
 // The baseline of the crowd benchmarks: a bare navigation-mesh crowd (DetourCrowd) of a given
 // size on a copy of a mesh, every agent sent once to one far goal.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -48,6 +49,8 @@ struct BaselineCrowd {
     dtNavMesh* mesh = nullptr;
     dtCrowd* crowd = nullptr;
     float frame = 1.0f / 60.0f;
+    // Agents the crowd took (a start off the mesh is refused).
+    int added = 0;
 
     BaselineCrowd(const engine::NavMeshData& data, int members, const glm::vec3& goal, float frameSeconds)
         : tile(data.tileData()), frame(frameSeconds) {
@@ -74,9 +77,12 @@ struct BaselineCrowd {
                              DT_CROWD_OBSTACLE_AVOIDANCE;
         params.obstacleAvoidanceType = 0;
         params.separationWeight = 2.0f;
+        // A crowd too long for the track behind the start moves forward onto it.
+        float rows = static_cast<float>((members + 19) / 20);
+        float shift = std::max(0.0f, 0.8f * rows + 3.0f - (-5.0f - kTrackStart));
         for (int i = 0; i < members; ++i) {
-            glm::vec3 at = MemberStart(i);
-            crowd->addAgent(&at.x, &params);
+            glm::vec3 at = MemberStart(i) + glm::vec3(0.0f, 0.0f, shift);
+            added += crowd->addAgent(&at.x, &params) >= 0 ? 1 : 0;
         }
         float reach[3] = {2.0f, 4.0f, 2.0f};
         dtPolyRef goalRef = 0;

@@ -334,7 +334,7 @@ CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavM
         ++r.frames;
         r.oursFrame.push_back(ours);
         r.oursPerMember.push_back(ours / now);
-        r.baselinePerMember.push_back(base / members);
+        r.baselinePerMember.push_back(base / std::max(1, baseline.added));
         r.waitingFrames += nav ? static_cast<double>(nav->stats().pending) / now : 0.0;
         r.members = now;
     }
