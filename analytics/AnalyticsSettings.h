@@ -21,8 +21,13 @@ struct AnalyticsSettings {
     // Frames from the app-events initialisation request to its completion. [Limit: >= 1]
     std::int32_t appEventsInitFrames = 1;
 
-    // Reads the file (if any) and the environment over the defaults. A file that is not valid
-    // JSON, or holds a value of the wrong kind, is an error naming the file (LoadError).
+    // False when the file exists but cannot be used: the run goes on with analytics off.
+    bool enabled = true;
+
+    // Reads the file (if any) and the environment over the defaults. A file that cannot be read,
+    // is not valid JSON or holds a value of the wrong kind is said once in the log (the file, the
+    // place and the fault, never the file's content: it holds credentials) and turns analytics
+    // off; a key the game does not know is a warning in the log and is ignored.
     static AnalyticsSettings Load(const std::filesystem::path& dataDir);
 };
 

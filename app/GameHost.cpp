@@ -90,16 +90,16 @@ Status GameHost::Start(const Config& config) {
     game::AddScreenStateFields(stateReport_);
     game::InstallLevelScreenHandlers();
 
-    try {
-        analytics_ = std::make_unique<game::AnalyticsServices>(
-            config.prefsOverride ? std::filesystem::path() : config.dataDir,
-            game::AnalyticsSettings::Load(config.prefsOverride ? std::filesystem::path() : config.dataDir),
-            scene_->time());
-    } catch (const engine::LoadError& settingsError) {
-        return Status::Fail(ExitCode::Failure, settingsError.what());
+    // Analytics is not worth a game: with settings that cannot be read the run goes on without
+    // the services (their events stay pending), as Load has said in the log.
+    const std::filesystem::path analyticsDir =
+        config.prefsOverride ? std::filesystem::path() : config.dataDir;
+    game::AnalyticsSettings analytics = game::AnalyticsSettings::Load(analyticsDir);
+    if (analytics.enabled) {
+        analytics_ = std::make_unique<game::AnalyticsServices>(analyticsDir, analytics, scene_->time());
+        analytics_->Install();
+        scene_->AddSystem(*analytics_);
     }
-    analytics_->Install();
-    scene_->AddSystem(*analytics_);
     if (config.deviceOutputs) {
         OpenDeviceOutputs();
     }

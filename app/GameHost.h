@@ -81,7 +81,8 @@ public:
     engine::Controls& controls() { return controls_; }
     engine::RecordingHapticDevice& recordedHaptics() { return recordedHaptics_; }
     engine::SilentAudioDevice& silentAudio() { return silentAudio_; }
-    game::AnalyticsServices& analytics() { return *analytics_; }
+    // The analytics services; null when their settings could not be read (analytics is off).
+    game::AnalyticsServices* analytics() { return analytics_.get(); }
     engine::Trace& trace() { return trace_; }
     engine::Log& log() { return log_; }
     engine::Prefs& prefs() { return *prefs_; }

@@ -165,9 +165,43 @@ TEST_F(PublishSDKManagerTest, IdsComeFromTheSettingsAndCredentialsNeverLeave) {
     EXPECT_NE(outbox.find("from-env"), std::string::npos);
     EXPECT_EQ(outbox.find("t0ken"), std::string::npos);
     EXPECT_EQ(outbox.find("s3cret"), std::string::npos);
+}
 
-    std::ofstream(dir / "analytics.json") << R"({"appEventsAppId": 7})";
-    EXPECT_THROW(AnalyticsSettings::Load(dir), engine::LoadError);
+// Analytics is not worth a game: settings that cannot be used are said once, without the file's
+// content (it holds credentials), and the run goes on with analytics off.
+TEST_F(PublishSDKManagerTest, UnusableSettingsTurnAnalyticsOffAndSayWhereOnly) {
+    engine::Log log;
+    engine::Service<engine::Log>::Scoped installed(log);
+    std::vector<std::string> lines;
+    log.AddSink([&](std::string_view line) { lines.emplace_back(line); });
+    const std::string file = (dir / "analytics.json").string();
+    struct Row {
+        const char* text;
+        bool enabled;
+        std::string line;
+    };
+    const Row rows[] = {
+        {"{\"progressionSecretKey\": \"s3cret\"\n  \"x\"", false,
+         file + ":2:5: not valid JSON; analytics is off for this run"},
+        {R"({"appEventsAppId": 7})", false,
+         file + ": /appEventsAppId: expected a string; analytics is off for this run"},
+        {"[\"s3cret\"]", false, file + ": expected an object; analytics is off for this run"},
+        {R"({"appEventsAppId": "a", "s3cret\u0001": 1})", true, file + ": /s3cret?: unknown key, ignored"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        lines.clear();
+        std::ofstream(dir / "analytics.json", std::ios::trunc) << row.text;
+        AnalyticsSettings settings = AnalyticsSettings::Load(dir);
+        EXPECT_EQ(settings.enabled, row.enabled);
+        EXPECT_EQ(lines, std::vector<std::string>{row.line});
+    }
+    std::filesystem::remove(dir / "analytics.json");
+    std::filesystem::create_directory(dir / "analytics.json");
+    lines.clear();
+    EXPECT_FALSE(AnalyticsSettings::Load(dir).enabled);
+    EXPECT_EQ(lines,
+              std::vector<std::string>{file + " is a folder, not a file; analytics is off for this run"});
 }
 
 } // namespace

@@ -139,6 +139,17 @@ exec 3>&-
 wait $first
 check "the first game ends with its script" 0 $?
 
+# Analytics settings that cannot be read turn analytics off; the game plays, and the secret in
+# the broken file is never shown.
+mkdir -p "$WORK/d7"
+printf '{"progressionSecretKey": "s3cret-value"' >"$WORK/d7/analytics.json"
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d7" --seconds 0.5 --trace "$WORK/t7.jsonl" 2>"$WORK/e11"
+check "broken analytics settings" 0 $?
+[ "$(grep -c 'analytics.json:1:40: not valid JSON; analytics is off for this run' "$WORK/t7.jsonl")" = "1" ]
+check "broken analytics settings are said once" 0 $?
+! grep -q "s3cret-value" "$WORK/t7.jsonl" "$WORK/e11"
+check "the secret is not shown" 0 $?
+
 # A trace or state that cannot be written is a failure that names the file.
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d6" --seconds 0.5 --trace /dev/full 2>"$WORK/e9"
 check "a trace on a full disk" 1 $?
