@@ -425,7 +425,17 @@ struct Opened {
     Reading reading;
     // Why writes cannot reach the file; empty when they can.
     std::string notWritable;
+    // The disk had no room for SQLite's index beside the file: the store was read as it stands.
+    bool diskFull = false;
 };
+
+constexpr const char* kDiskFull = "the disk is full";
+
+// Whether the last failure of `db` came from a disk without room (or a file-size limit).
+bool NoRoom(sqlite3* db) {
+    int error = db ? sqlite3_system_errno(db) : 0;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
 
 Connection Connect(const std::string& name, int flags, int& rc) {
     sqlite3* raw = nullptr;
@@ -507,6 +517,16 @@ Opened OpenAndRead(const fs::path& file) {
         }
         opened.reading = Read(opened.db.get(), fileName);
     }
+    if (opened.reading.verdict == Verdict::Failed && !immutable && NoRoom(opened.db.get()) &&
+        !JournalHasContent(file)) {
+        // No room for the index beside the file: the file alone is the whole store, and the game
+        // plays on it; saving waits until there is room.
+        if (!reopenImmutable()) {
+            return opened;
+        }
+        opened.reading = Read(opened.db.get(), fileName);
+        opened.diskFull = true;
+    }
     if (opened.reading.verdict == Verdict::Blocked) {
         opened.reading.verdict = Verdict::Failed;
     }
@@ -515,7 +535,9 @@ Opened OpenAndRead(const fs::path& file) {
     }
 
     sqlite3* db = opened.db.get();
-    if (readOnly) {
+    if (opened.diskFull) {
+        opened.notWritable = kDiskFull;
+    } else if (readOnly) {
         opened.notWritable = "the file or its folder is read-only";
     } else {
         // WAL keeps the file readable while a write is under way and lasts in the file; FULL makes a
@@ -657,7 +679,9 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
                     opened.notWritable = Describe(opened.db.get(), rc);
                 }
             }
-            if (!opened.notWritable.empty()) {
+            if (opened.diskFull) {
+                Notice(result, fileName + ": the disk is full; progress cannot be saved until there is room");
+            } else if (!opened.notWritable.empty()) {
                 Notice(result, fileName + ": opened read-only (" + opened.notWritable +
                                    "); progress made in this run will not be saved");
             }
@@ -719,6 +743,9 @@ bool SqlitePrefs::Commit() {
     if (keys.empty()) {
         return true;
     }
+    if (notWritable_ == kDiskFull) {
+        TryWritableAgain();
+    }
     if (!notWritable_.empty()) {
         for (const std::string& key : keys) {
             unsaved_.insert(key);
@@ -754,6 +781,25 @@ bool SqlitePrefs::Commit() {
     // After the commit, so that a run killed at any moment never traces a write the file lacks.
     TraceWrites(keys, problem.empty());
     return problem.empty();
+}
+
+void SqlitePrefs::TryWritableAgain() {
+    Opened again = OpenAndRead(file_);
+    if (again.reading.verdict != Verdict::Loaded || !again.notWritable.empty()) {
+        return;
+    }
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v2(again.db.get(), kUpsert, -1, &upsert, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(upsert);
+        return;
+    }
+    sqlite3_finalize(upsert_);
+    sqlite3_close_v2(db_);
+    db_ = again.db.release();
+    upsert_ = upsert;
+    // The values of this run that the file lacks are in unsaved_: the next commit saves them.
+    notWritable_.clear();
+    LogLine(file_.string() + ": there is room on the disk again; progress is saved from here on");
 }
 
 std::string SqlitePrefs::CommitKeys(const std::vector<std::string>& keys) {

@@ -75,6 +75,8 @@ private:
     bool Commit() override;
     // One transaction that writes the keys' values; empty or what failed.
     std::string CommitKeys(const std::vector<std::string>& keys);
+    // A store opened on a full disk: opens the file for writing again if there is room now.
+    void TryWritableAgain();
     void TraceWrites(const std::vector<std::string>& keys, bool saved);
     void ReportFailedWrite(const std::string& key, std::string_view reason);
 

@@ -186,6 +186,46 @@ exit $status
     return problems, None
 
 
+def full_at_start(work, script):
+    """A disk with no room at all beside an existing save: SQLite cannot make its index, yet the game
+    starts, plays and says that progress cannot be saved until there is room."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return None, "needs root for a tmpfs of its own"
+    data = make_store(work, "full-at-start-source")
+    before = rows_of(os.path.join(data, "prefs.sqlite3"))
+    disk = os.path.join(work, "full-at-start")
+    out = os.path.join(work, "out-full-at-start")
+    os.mkdir(disk)
+    os.mkdir(out)
+    trace, state = os.path.join(out, "t.jsonl"), os.path.join(out, "s.json")
+    shell = """set -e
+mount -t tmpfs -o size=256k shamble-full "$1"
+cp "$2"/prefs.sqlite3 "$1"/
+free=$(df -k --output=avail "$1" | tail -1)
+dd if=/dev/zero of="$1"/filler bs=1024 count=$((free)) 2>/dev/null || true
+set +e
+"$3" --headless --assets "$4" --data-dir "$1" --script "$5" --clock 1700000000 --trace "$6" --state "$7" 2>"$8"/stderr
+status=$?
+cp "$1"/prefs.sqlite3 "$8"/
+exit $status
+"""
+    run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", shell, "full", disk, data,
+                          GAME, ASSETS, script, trace, state, out], capture_output=True, text=True, timeout=300)
+    with open(os.path.join(out, "stderr")) as f:
+        stderr = f.read()
+    if run.returncode != 0:
+        return ["exit %d: %s %s" % (run.returncode, run.stderr.strip(), stderr.strip())], None
+    problems = []
+    if "the disk is full; progress cannot be saved until there is room" not in stderr:
+        problems.append("the game did not say the disk is full: %r" % stderr)
+    records = trace_of(trace)
+    with open(state) as f:
+        problems += played(json.load(f), records)
+    if rows_of(os.path.join(out, "prefs.sqlite3")) != before:
+        problems.append("the save changed on a disk without room")
+    return problems, None
+
+
 def main():
     work = tempfile.mkdtemp(prefix="shamble-disk-")
     os.chmod(work, 0o755)
@@ -194,7 +234,8 @@ def main():
         f.write(ROUNDS)
     failures = 0
     try:
-        for name, case in (("read-only store", read_only), ("full disk", full_disk)):
+        for name, case in (("read-only store", read_only), ("full disk", full_disk),
+                           ("full disk at start", full_at_start)):
             problems, skipped = case(work, script)
             if skipped:
                 print("skipped: %s: %s" % (name, skipped))
