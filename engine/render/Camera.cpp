@@ -21,7 +21,8 @@ void Camera::Describe(FieldTable& table) {
 }
 
 namespace {
-Camera* FindMain(const std::vector<Transform*>& level) {
+// Over the child lists as they are (a copy of each would allocate at every call).
+Camera* FindMain(const ChildList& level) {
     for (const Transform* t : level) {
         GameObject& object = t->gameObject();
         if (!object.activeSelf()) {
