@@ -93,7 +93,8 @@ def coin_panel(name, text_name, rt, value="0"):
     """A dark panel with a coin and a balance label."""
     return node(name, rt, [image(DARK, "Sprite/UI/Panel", raycast=False)], [
         node("Coin", rect((0, 0.5), (60, 0), (80, 80)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
-        label(text_name, value, rect((0, 0), (60, 0), (-140, 0), anchor_max=(1, 1)), 60, WHITE, "MiddleRight"),
+        # 52 units tall, so that a six-digit balance fits beside the coin.
+        label(text_name, value, rect((0, 0), (60, 0), (-140, 0), anchor_max=(1, 1)), 52, WHITE, "MiddleRight"),
     ])
 
 

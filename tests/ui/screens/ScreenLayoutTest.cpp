@@ -159,7 +159,9 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEverySizeWithItsControlsApartAndReachabl
     for (glm::ivec2 size : kSizes) {
         for (const ScreenCase& c : Cases()) {
             SCOPED_TRACE(Name(size) + " " + c.name);
-            ScreenHarness game({}, size);
+            // A six-digit balance, the widest the coin labels are made for.
+            ScreenHarness game(
+                [](engine::MemoryPrefs& prefs) { prefs.SetInt("PREF_ALL_MONEY_COUNT", 999999); }, size);
             c.open(game);
             std::vector<engine::Controls::Button> buttons = game.host.controls().ButtonsOnScreen();
             for (const std::string& wanted : c.controls) {
