@@ -49,7 +49,7 @@ Status GameHost::Start(const Config& config) {
     Install();
 
     RegisterGameComponents(registry_);
-    loader_ = std::make_unique<engine::SceneLoader>(registry_);
+    loader_ = std::make_unique<engine::SceneLoader>(registry_, resources_.get());
     // Assets first: a broken file stops the program before the store is touched.
     if (config.checkScene) {
         try {

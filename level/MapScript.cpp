@@ -12,8 +12,8 @@ namespace game {
 void MapScript::Describe(engine::FieldTable& table) {
     table.Ref("zonePoints", &MapScript::zonePoints);
     table.Ref("zoneParent", &MapScript::zoneParent);
-    table.String("zoneTemplate", &MapScript::zoneTemplate).Optional();
-    table.String("mapData", &MapScript::mapDataPath).Optional();
+    table.TemplatePath("zoneTemplate", &MapScript::zoneTemplate).Optional();
+    table.DocumentPath("mapData", &MapScript::mapDataPath).Optional();
 }
 
 void MapScript::OnStart() {

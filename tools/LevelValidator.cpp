@@ -155,8 +155,8 @@ public:
                     host.game.scene().LoadScene(resource.substr(6));
                     host.game.scene().FlushSceneLoad();
                 } else {
-                    engine::SceneLoader loader(host.game.registry());
                     engine::Resources resources(settings_.assetsDir);
+                    engine::SceneLoader loader(host.game.registry(), &resources);
                     const json& document = resources.LoadJson(resource);
                     loader.Instantiate(host.game.scene(), document, resource + ".json", nullptr);
                 }

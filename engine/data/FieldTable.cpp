@@ -59,7 +59,7 @@ int HexDigit(char c) {
 } // namespace
 
 FieldEntry& FieldTable::Add(std::string name) {
-    fields_.push_back(FieldEntry{std::move(name), false, {}, {}});
+    fields_.push_back(FieldEntry{std::move(name), false, {}, {}, ResourceKind::None, {}});
     return fields_.back();
 }
 

@@ -54,13 +54,23 @@ private:
     std::unordered_map<std::uint32_t, std::pair<ObjectId, Object*>> map_;
 };
 
+// What a string field names, for the loader's checks of resource paths.
+enum class ResourceKind {
+    None,
+    Document, // a JSON document the component reads in play ("Mapdata/MapData_2")
+    Template, // a template the component builds in play ("Prefab/CircleZone")
+};
+
 // One data field of a component: its JSON key, whether data may leave it out, how to read it
-// from JSON and how to copy it to a clone.
+// from JSON and how to copy it to a clone; for a resource path, what it names and the path a
+// component holds (the one its data gave, or the default).
 struct FieldEntry {
     std::string name;
     bool optional = false;
     std::function<void(Component&, const nlohmann::json&, FieldContext&)> load;
     std::function<void(const Component&, Component&, const CloneMap&)> copy;
+    ResourceKind resource = ResourceKind::None;
+    std::function<std::string(const Component&)> resourcePath;
 };
 
 // The data fields of one component type, registered once in the type's static
@@ -98,6 +108,18 @@ public:
     }
     template <class C> Builder String(std::string name, std::string C::*member) {
         return Plain<C>(std::move(name), member, ReadString);
+    }
+    // A resource path naming a JSON document the component reads in play; "" is none. The
+    // loader (given the resources) checks that it loads, naming this file and field if not.
+    template <class C> Builder DocumentPath(std::string name, std::string C::*member) {
+        return ResourcePath<C>(std::move(name), member, ResourceKind::Document);
+    }
+    // A resource path naming a template the component builds in play; "" is none. The loader
+    // (given the resources) checks that it loads and that it does not contain, directly or
+    // through the templates it names, itself or the file being built: a template that places
+    // copies of itself would grow for ever. The default value is checked too.
+    template <class C> Builder TemplatePath(std::string name, std::string C::*member) {
+        return ResourcePath<C>(std::move(name), member, ResourceKind::Template);
     }
     template <class C> Builder Vec2(std::string name, glm::vec2 C::*member) {
         return Plain<C>(std::move(name), member, ReadVec2);
@@ -206,6 +228,15 @@ public:
 
 private:
     FieldEntry& Add(std::string name);
+
+    template <class C> Builder ResourcePath(std::string name, std::string C::*member, ResourceKind kind) {
+        Builder builder = Plain<C>(std::move(name), member, ReadString);
+        fields_.back().resource = kind;
+        fields_.back().resourcePath = [member](const Component& c) {
+            return static_cast<const C&>(c).*member;
+        };
+        return builder;
+    }
 
     template <class C, class V, class Reader> Builder Plain(std::string name, V C::*member, Reader reader) {
         FieldEntry& field = Add(std::move(name));

@@ -1,11 +1,14 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/LoadError.h"
+#include "engine/data/Resources.h"
 
 namespace engine {
 namespace {
@@ -32,8 +35,8 @@ std::string Escape(std::string_view key) {
 // One build of one file: where the loader is, for messages, and the references to resolve.
 class Build final : public FieldContext {
 public:
-    Build(Scene& scene, const ComponentRegistry& registry, std::string_view file)
-        : scene_(scene), registry_(registry), file_(file) {}
+    Build(Scene& scene, const ComponentRegistry& registry, Resources* resources, std::string_view file)
+        : scene_(scene), registry_(registry), resources_(resources), file_(file) {}
 
     [[noreturn]] void Fail(const std::string& what) const override { FailAt("", what); }
     [[noreturn]] void FailAt(const std::string& sub, const std::string& what) const override {
@@ -192,6 +195,103 @@ public:
                 Fail("missing field \"" + field.name + "\" of " + type);
             }
         }
+        for (const FieldEntry& field : entry->fields.fields()) {
+            if (field.resource != ResourceKind::None && resources_) {
+                pointer_ = j.contains(field.name) ? pointer + "/" + Escape(field.name) : pointer;
+                CheckResource(field.resource, field.resourcePath(*component));
+            }
+        }
+    }
+
+    // A document or template a component names must load; a template must not contain the file
+    // being built or itself, directly or through the templates it names in turn.
+    void CheckResource(ResourceKind kind, const std::string& path) {
+        if (path.empty()) {
+            return;
+        }
+        try {
+            resources_->LoadJson(path);
+        } catch (const LoadError& error) {
+            Fail(error.what());
+        }
+        if (kind == ResourceKind::Template) {
+            std::string self = file_.ends_with(".json") ? file_.substr(0, file_.size() - 5) : file_;
+            std::vector<std::string> chain{self};
+            FollowTemplate(path, chain);
+        }
+    }
+
+    void FollowTemplate(const std::string& path, std::vector<std::string>& chain) {
+        if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+            std::string route;
+            for (const std::string& step : chain) {
+                route += step + " -> ";
+            }
+            Fail("the template " + path + " contains itself (" + route + path +
+                 "): it would place copies of itself without end");
+        }
+        if (std::find(followed_.begin(), followed_.end(), path) != followed_.end()) {
+            return;
+        }
+        const json* document = nullptr;
+        try {
+            document = &resources_->LoadJson(path);
+        } catch (const LoadError&) {
+            // A template named further along that does not load is reported when it is built.
+            return;
+        }
+        chain.push_back(path);
+        std::vector<std::string> named;
+        TemplatesNamedIn(*document, 0, named);
+        for (const std::string& next : named) {
+            FollowTemplate(next, chain);
+        }
+        chain.pop_back();
+        followed_.push_back(path);
+    }
+
+    // The templates the components of an object (and of its children) name, given or default.
+    void TemplatesNamedIn(const json& object, int depth, std::vector<std::string>& named) const {
+        if (!object.is_object() || depth > kMaxDepth) {
+            return;
+        }
+        if (auto objects = object.find("objects"); objects != object.end() && objects->is_array()) {
+            for (const json& top : *objects) {
+                TemplatesNamedIn(top, depth + 1, named);
+            }
+        }
+        if (auto components = object.find("components");
+            components != object.end() && components->is_array()) {
+            for (const json& component : *components) {
+                auto type = component.is_object() ? component.find("type") : component.end();
+                const ComponentRegistry::Entry* entry =
+                    component.is_object() && type != component.end() && type->is_string()
+                        ? registry_.Find(type->get<std::string>())
+                        : nullptr;
+                if (!entry) {
+                    continue;
+                }
+                for (const FieldEntry& field : entry->fields.fields()) {
+                    if (field.resource != ResourceKind::Template) {
+                        continue;
+                    }
+                    auto given = component.find(field.name);
+                    if (given != component.end()) {
+                        if (given->is_string() && !given->get<std::string>().empty()) {
+                            named.push_back(given->get<std::string>());
+                        }
+                    } else if (std::string fallback = field.resourcePath(*entry->create());
+                               !fallback.empty()) {
+                        named.push_back(fallback);
+                    }
+                }
+            }
+        }
+        if (auto children = object.find("children"); children != object.end() && children->is_array()) {
+            for (const json& child : *children) {
+                TemplatesNamedIn(child, depth + 1, named);
+            }
+        }
     }
 
     void ResolveAll(const std::vector<GameObject*>& tops) {
@@ -268,6 +368,9 @@ private:
 
     Scene& scene_;
     const ComponentRegistry& registry_;
+    Resources* resources_;
+    // Templates already followed to their end without meeting a cycle.
+    std::vector<std::string> followed_;
     std::string file_;
     std::string pointer_;
     std::string objectPath_;
@@ -325,21 +428,21 @@ void BuildTemplateObjects(Build& build, Scene& scene, const json& document, Tran
 } // namespace
 
 void SceneLoader::BuildScene(Scene& scene, const json& document, std::string_view file) const {
-    Build build(scene, registry_, file);
+    Build build(scene, registry_, resources_, file);
     BuildSceneObjects(build, scene, document);
     build.Release(build.tops());
 }
 
 GameObject& SceneLoader::Instantiate(Scene& scene, const json& document, std::string_view file,
                                      Transform* parent) const {
-    Build build(scene, registry_, file);
+    Build build(scene, registry_, resources_, file);
     BuildTemplateObjects(build, scene, document, parent);
     build.Release(build.tops());
     return *build.tops().front();
 }
 
 void SceneLoader::Check(Scene& scene, const json& document, std::string_view file, bool isScene) const {
-    Build build(scene, registry_, file);
+    Build build(scene, registry_, resources_, file);
     if (isScene) {
         BuildSceneObjects(build, scene, document);
     } else {

@@ -8,6 +8,7 @@ namespace engine {
 
 class ComponentRegistry;
 class GameObject;
+class Resources;
 class Scene;
 class Transform;
 
@@ -25,7 +26,11 @@ class Transform;
 // what is wrong; nothing of a file that fails stays in the scene.
 class SceneLoader {
 public:
-    explicit SceneLoader(const ComponentRegistry& registry) : registry_(registry) {}
+    // With `resources`, the fields that name a document or a template (FieldTable::DocumentPath,
+    // TemplatePath) are checked as well: the resource loads, and a template does not contain
+    // itself or the file being built.
+    explicit SceneLoader(const ComponentRegistry& registry, Resources* resources = nullptr)
+        : registry_(registry), resources_(resources) {}
 
     // Builds every object of a scene file as a root of `scene`.
     void BuildScene(Scene& scene, const nlohmann::json& document, std::string_view file) const;
@@ -42,6 +47,7 @@ public:
 
 private:
     const ComponentRegistry& registry_;
+    Resources* resources_;
 };
 
 } // namespace engine

@@ -98,6 +98,35 @@ def far_track(document):
             "100000 units one mesh allows (object Map_1)" % index)
 
 
+def gates(document):
+    at, placer = named(document["children"], "Gates")
+    return "/children/%d/components/0" % at, placer["components"][0]
+
+
+def misspelt_gate_template(document):
+    where, placer = gates(document)
+    placer["zoneTemplate"] = "Prefab/CircleZon"
+    return ("%s/zoneTemplate: Prefab/CircleZon.json: no such resource (looked for {assets}/Prefab/CircleZon.json)"
+            " (object Map_1/Gates)" % where)
+
+
+def misspelt_map_data(document):
+    where, placer = gates(document)
+    placer["mapData"] = "Mapdata/MapData_l"
+    return ("%s/mapData: Mapdata/MapData_l.json: no such resource (looked for {assets}/Mapdata/MapData_l.json)"
+            " (object Map_1/Gates)" % where)
+
+
+def self_placing_gate(document):
+    """A gate placer inside the gate template: every gate would place gates of its own. The map that
+    names the template is the first file to refuse it, so the whole message is returned."""
+    document["components"].append({"type": "MapScript", "zonePoints": "CircleZone", "zoneParent": "CircleZone"})
+    with open(os.path.join(ASSETS, "Map", "Map_1.json")) as f:
+        where, _ = gates(json.load(f))
+    return ("=Map/Map_1.json: %s: the template Prefab/CircleZone contains itself (Map/Map_1 -> Prefab/CircleZone "
+            "-> Prefab/CircleZone): it would place copies of itself without end (object Map_1/Gates)" % where)
+
+
 def unknown_gate(document):
     document["zoneNode"][1]["ChangeType"] = "Plus"
     return "/zoneNode/1/ChangeType: expected one of Add, Multi, Minus, Divide"
@@ -133,6 +162,9 @@ EDITS = [
     ("a building without a rung", "Map/Map_1.json", no_rung),
     ("a ground without width", "Map/Map_1.json", flat_ground),
     ("a track far from the origin", "Map/Map_1.json", far_track),
+    ("a misspelt gate template", "Map/Map_1.json", misspelt_gate_template),
+    ("a misspelt map data path", "Map/Map_1.json", misspelt_map_data),
+    ("a gate template that places copies of itself", "Prefab/CircleZone.json", self_placing_gate),
     ("a gate value of an unknown kind", "Mapdata/MapData_1.json", unknown_gate),
     ("a gate value beyond 32 bits", "Mapdata/MapData_1.json", huge_gate),
     ("a misspelt layer in the scene", "Scene/MyGame.json", unknown_layer),
@@ -204,7 +236,10 @@ def main():
             if file and edit:
                 with open(os.path.join(assets, file)) as f:
                     document = json.load(f)
-                message = file + ": " + edit(document).replace("{assets}", assets)
+                what_it_says = edit(document)
+                # "=..." is the whole message, for a fault that another file reports.
+                message = (what_it_says[1:] if what_it_says.startswith("=") else file + ": " + what_it_says).replace(
+                    "{assets}", assets)
                 with open(os.path.join(assets, file), "w") as f:
                     json.dump(document, f, indent=1)
             elif file and text_edit:

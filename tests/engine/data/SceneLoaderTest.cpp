@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,18 @@ public:
     }
 };
 
+// Names a template it would build in play and a document it would read.
+class Spawner : public Component {
+public:
+    std::string spawn = "Prefab/Gate";
+    std::string data;
+
+    static void Describe(FieldTable& t) {
+        t.TemplatePath("spawn", &Spawner::spawn).Optional();
+        t.DocumentPath("data", &Spawner::data).Optional();
+    }
+};
+
 class Marker : public Component {
 protected:
     void OnCreate() override {
@@ -107,6 +120,7 @@ protected:
         registry.Register<Door>("Door");
         registry.Register<Marker>("Marker");
         registry.Register<Latch>("Latch");
+        registry.Register<Spawner>("Spawner");
         scene.SetRegistry(&registry);
         gLog = &log;
     }
@@ -289,6 +303,73 @@ TEST_F(SceneLoaderTest, ACheckReadsEveryFieldAndReferenceAndRunsNoMoment) {
         EXPECT_EQ(
             std::string(error.what()),
             R"(Scene/Test.json: /objects/0/components/0/target: reference to a missing object "Nowhere" (object Gate))");
+    }
+}
+
+// A template or document a component names is checked where it is named: a misspelt path names
+// the field that holds it, and a template that contains itself, directly, through another or
+// through a default, would place copies of itself for ever.
+TEST_F(SceneLoaderTest, ResourcePathsAreCheckedWhereTheyAreNamed) {
+    Resources resources("/nonexistent-assets");
+    auto put = [&](const char* path, const char* text) {
+        resources.Put(path, std::make_shared<const nlohmann::json>(Resources::ParseJson(text, path)));
+    };
+    put("Prefab/Gate", R"({"name": "Gate", "components": [{"type": "Marker"}]})");
+    put("Prefab/Loop", R"({"name": "Loop", "components": [{"type": "Spawner", "spawn": "Prefab/Loop"}]})");
+    put("Prefab/A",
+        R"({"name": "A", "children": [{"name": "In", "components": [{"type": "Spawner", "spawn": "Prefab/B"}]}]})");
+    put("Prefab/B", R"({"name": "B", "components": [{"type": "Spawner", "spawn": "Prefab/A"}]})");
+    put("Prefab/ByDefault",
+        R"({"name": "D", "components": [{"type": "Spawner", "spawn": "Prefab/Gate"}, {"type": "Spawner"}]})");
+    put("Mapdata/Values", R"({"zoneNode": []})");
+    SceneLoader checking(registry, &resources);
+    auto scene1 = [](const char* fields) {
+        return std::string(R"({"objects": [{"name": "Post", "components": [{"type": "Spawner")") + fields +
+               "}]}]}";
+    };
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string file;
+        const char* message; // empty: loads
+    };
+    const Case cases[] = {
+        {"the default template and a document that load", scene1(R"(, "data": "Mapdata/Values")"),
+         "Scene/Test.json", ""},
+        {"a template that does not load", scene1(R"(, "spawn": "Prefab/Gat")"), "Scene/Test.json",
+         "Scene/Test.json: /objects/0/components/0/spawn: Prefab/Gat.json: no such resource (looked for "
+         "/nonexistent-assets/Prefab/Gat.json) (object Post)"},
+        {"a document that does not load", scene1(R"(, "data": "Mapdata/Valuez")"), "Scene/Test.json",
+         "Scene/Test.json: /objects/0/components/0/data: Mapdata/Valuez.json: no such resource (looked for "
+         "/nonexistent-assets/Mapdata/Valuez.json) (object Post)"},
+        {"a template that contains itself", scene1(R"(, "spawn": "Prefab/Loop")"), "Scene/Test.json",
+         "Scene/Test.json: /objects/0/components/0/spawn: the template Prefab/Loop contains itself "
+         "(Scene/Test -> "
+         "Prefab/Loop -> Prefab/Loop): it would place copies of itself without end (object Post)"},
+        {"two templates that contain each other", scene1(R"(, "spawn": "Prefab/A")"), "Scene/Test.json",
+         "Scene/Test.json: /objects/0/components/0/spawn: the template Prefab/A contains itself (Scene/Test "
+         "-> "
+         "Prefab/A -> Prefab/B -> Prefab/A): it would place copies of itself without end (object Post)"},
+        {"a template that names the file being built",
+         R"({"name": "Gate", "components": [{"type": "Spawner", "spawn": "Prefab/ByDefault"}]})",
+         "Prefab/Gate.json",
+         "Prefab/Gate.json: /components/0/spawn: the template Prefab/Gate contains itself (Prefab/Gate -> "
+         "Prefab/ByDefault -> Prefab/Gate): it would place copies of itself without end (object Gate)"},
+        {"a default that names the file being built",
+         R"({"name": "Gate", "components": [{"type": "Spawner"}]})", "Prefab/Gate.json",
+         "Prefab/Gate.json: /components/0: the template Prefab/Gate contains itself (Prefab/Gate -> "
+         "Prefab/Gate): it "
+         "would place copies of itself without end (object Gate)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        nlohmann::json document = Resources::ParseJson(row.json, row.file);
+        try {
+            checking.Check(scene, document, row.file, document.contains("objects"));
+            EXPECT_EQ(std::string(row.message), "") << "no error";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(std::string(error.what()), row.message);
+        }
     }
 }
 
