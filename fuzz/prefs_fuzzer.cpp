@@ -1,11 +1,15 @@
 // Fuzzes the store reader. The first byte picks what the rest is:
 //   even: the bytes of a prefs.sqlite3 file, as a damaged disk or a hand-edited file leaves it;
-//   odd:  rows for a store of the right table, with any key, kind and value an SQLite client can
-//         put there (kinds that do not match their value, keys that are not text, ...).
+//   1 modulo 4: rows for a store of the right table, with any key, kind and value an SQLite
+//         client can put there (kinds that do not match their value, keys that are not text, ...);
+//   3 modulo 4: a store with its write-ahead log and the log's index file, as a kill or a crash
+//         leaves them: two 16-bit little-endian lengths, the bytes of prefs.sqlite3 and of
+//         prefs.sqlite3-wal, and the rest for prefs.sqlite3-shm.
 // Besides the sanitizers' findings it checks the store's promises: a file that is not a store is
 // kept aside byte for byte and never written; a store that opens reads exactly the rows whose
 // value matches their kind; what it read survives a write and a reopen unchanged; and a write
-// that returned true is there after the reopen.
+// that returned true is there after the reopen. A store and log that are not a store are kept
+// aside together, both byte for byte (the index file is SQLite's to rebuild).
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -117,8 +121,10 @@ public:
         }
         if (data[0] % 2 == 0) {
             RawFile(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-        } else {
+        } else if (data[0] % 4 == 1) {
             Rows(Bytes(data + 1, size - 1));
+        } else {
+            WithJournal(Bytes(data + 1, size - 1));
         }
     }
 
@@ -182,6 +188,45 @@ private:
             Broken("the file kept aside is not the file that was there");
         }
         WriteAndReopen(std::move(result.prefs));
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void WithJournal(Bytes in) {
+        const std::size_t mainSize = in.Number<std::uint16_t>();
+        const std::size_t walSize = in.Number<std::uint16_t>();
+        const std::string main = in.Text(mainSize);
+        const std::string wal = in.Text(walSize);
+        const std::string shm = in.Text(std::numeric_limits<std::size_t>::max());
+        WriteFile(File(), main);
+        fs::path walFile = dir_ / "prefs.sqlite3-wal";
+        WriteFile(walFile, wal);
+        if (!shm.empty()) {
+            WriteFile(dir_ / "prefs.sqlite3-shm", shm);
+        }
+        engine::SqlitePrefs::OpenResult result = engine::SqlitePrefs::Open(dir_);
+        fs::path aside = dir_ / "prefs.sqlite3.unreadable-1";
+        // Unreadable: the store and its log went aside together; refused: they stay in place.
+        const bool keptAside = KeptAside() > 0;
+        if (keptAside || !result.prefs) {
+            fs::path keptMain = keptAside ? aside : File();
+            fs::path keptWal = keptAside ? fs::path(aside.string() + "-wal") : walFile;
+            if (ReadFile(keptMain) != main) {
+                Broken("a store with a log that did not open was changed: " + result.error);
+            }
+            if (fs::exists(keptWal) && ReadFile(keptWal) != wal) {
+                Broken("the log of a store that did not open was changed: " + result.error);
+            }
+            if (!fs::exists(keptWal) && !wal.empty()) {
+                Broken("the log of a store that did not open is gone: " + result.error);
+            }
+        }
+        if (result.prefs) {
+            WriteAndReopen(std::move(result.prefs));
+        }
     }
 
     // The reading the store promises for one row; nullopt when the row reads as absent.

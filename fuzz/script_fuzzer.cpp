@@ -1,14 +1,26 @@
-// Fuzzes the headless script parser with arbitrary text. Besides the sanitizers' findings, it
-// checks what the runner relies on for every script the parser accepts: numbers are finite,
-// durations and frame counts are not negative, line numbers point into the text, and the
-// names that the runner looks up are single words.
+// Fuzzes the headless scripts with arbitrary text: the parser, and then the runner that plays an
+// accepted script on the game scene (finger reports, taps, waits for events, the device clock),
+// for at most a few seconds of game time. Besides the sanitizers' findings, it checks what the
+// runner relies on for every script the parser accepts: numbers are finite, durations and frame
+// counts are not negative, line numbers point into the text, and the names that the runner looks
+// up are single words; and that a script the runner refuses, or an `until` that runs out, is
+// reported with the file and the line.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/GameHost.h"
+#include "app/GameLoop.h"
 #include "app/Script.h"
+#include "engine/core/Scene.h"
+#include "engine/data/LoadError.h"
+#include "engine/prefs/MemoryPrefs.h"
 
 namespace {
 
@@ -38,6 +50,58 @@ bool IsWord(std::string_view text) {
     }
     return true;
 }
+
+// Game seconds a script may play: long enough to reach the home screen's buttons, the level
+// start and a few gates, short enough to keep the run fast.
+constexpr double kSecondsLimit = 3.0;
+constexpr int kFps = 30;
+
+// The game, started once for the whole run on a store in memory; every script plays on a fresh
+// load of the game scene.
+class Game {
+public:
+    Game() {
+        app::GameHost::Config config;
+        config.assetsDir = SHAMBLE_ASSETS_DIR;
+        config.manualClockStart = 1700000000.0;
+        config.prefsOverride = &prefs_;
+        if (app::Status status = host_.Start(config); !status.ok()) {
+            std::fprintf(stderr, "the game host does not start: %s\n", status.message().c_str());
+            std::abort();
+        }
+    }
+
+    void Play(app::Script script) {
+        prefs_ = engine::MemoryPrefs();
+        app::GameLoop::StopFlag().store(false);
+        app::GameLoop loop(host_, {kFps, kSecondsLimit, nullptr, std::nullopt, nullptr});
+        app::ParsedScript source(std::move(script));
+        app::Status status = app::Status::Ok();
+        try {
+            host_.scene().LoadScene("MyGame");
+            host_.scene().FlushSceneLoad();
+            status = loop.Run(&source);
+        } catch (const engine::LoadError& error) {
+            std::fprintf(stderr, "the shipped game stopped on a load error: %s\n", error.what());
+            std::abort();
+        }
+        if (!status.ok() && status.message().rfind("fuzz.txt:", 0) != 0) {
+            std::fprintf(stderr, "a script error or timeout without the file and line: %s\n",
+                         status.message().c_str());
+            std::abort();
+        }
+        engine::Scene& scene = host_.scene();
+        std::vector<engine::Transform*> roots = scene.roots();
+        for (engine::Transform* root : roots) {
+            scene.Destroy(root->gameObject());
+        }
+        host_.RunFrame(0.0f);
+    }
+
+private:
+    engine::MemoryPrefs prefs_;
+    app::GameHost host_;
+};
 
 } // namespace
 
@@ -86,5 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
+    static Game game;
+    game.Play(std::move(*result.script));
     return 0;
 }

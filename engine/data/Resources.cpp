@@ -109,6 +109,10 @@ nlohmann::json Resources::ParseJson(std::string_view text, std::string_view file
                     what);
 }
 
+void Resources::Put(std::string_view resourcePath, std::shared_ptr<const nlohmann::json> document) {
+    cache_.insert_or_assign(std::string(resourcePath), std::move(document));
+}
+
 const nlohmann::json& Resources::LoadJson(std::string_view resourcePath) {
     if (auto it = cache_.find(resourcePath); it != cache_.end()) {
         return *it->second;

@@ -28,12 +28,18 @@ public:
     // of a syntax error. "//" and "/* */" comments are allowed.
     const nlohmann::json& LoadJson(std::string_view resourcePath);
 
+    // Serves `document` for `resourcePath` in place of its file until Forget (the loader fuzzer
+    // runs the game on documents it never writes).
+    void Put(std::string_view resourcePath, std::shared_ptr<const nlohmann::json> document);
+    // Drops every JSON resource kept so far, put ones included: the next load reads the files.
+    void Forget() { cache_.clear(); }
+
     // Parses JSON text; errors name `fileName` with line and column.
     static nlohmann::json ParseJson(std::string_view text, std::string_view fileName);
 
 private:
     std::filesystem::path root_;
-    std::map<std::string, std::shared_ptr<nlohmann::json>, std::less<>> cache_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> cache_;
 };
 
 } // namespace engine
