@@ -8,6 +8,7 @@ no lintian errors.
 
     install_test.py CMAKE CPACK BUILD_DIR VERSION
 """
+import fcntl
 import json
 import os
 import shutil
@@ -145,9 +146,13 @@ def check_package(work):
         print("skip: lintian is not installed")
 
 
-with tempfile.TemporaryDirectory(prefix="shamble-install-") as work:
-    check_installed(work)
-    check_package(work)
+# The install and CPack write into the build folder (the configured desktop entry, CPack's
+# staging tree), so two runs of the suite side by side take turns here.
+with open(os.path.join(BUILD, ".install-test.lock"), "w") as lock:
+    fcntl.flock(lock, fcntl.LOCK_EX)
+    with tempfile.TemporaryDirectory(prefix="shamble-install-") as work:
+        check_installed(work)
+        check_package(work)
 if failures:
     print(f"{len(failures)} failed")
     sys.exit(1)
