@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -107,6 +108,9 @@ const glm::vec3 kLightDirection = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f)
 // so that white digits read on a light track.
 constexpr float kLabelShadowOffset = 0.05f;
 constexpr glm::vec4 kLabelShadowColor{0.0f, 0.0f, 0.0f, 0.6f};
+// An outlined label's rim, and a bold label's extra strokes, as fractions of a line.
+constexpr float kLabelOutline = 0.06f;
+constexpr float kLabelBold = 0.018f;
 constexpr glm::vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.28f};
 constexpr int kDiscSegments = 16;
 
@@ -485,14 +489,30 @@ void GlRenderer::OnDraw() {
 }
 
 void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
-    Gpu& g = *gpu_;
+    glm::mat4 viewProjection = list.projection * list.view;
+    ClearFrame(list, size);
+    DrawOpaque(list, viewProjection);
+    DrawShadows(list);
+    DrawTransparent(list);
+    BeginOverlay();
+    DrawDebugLines(list, viewProjection);
+    DrawWorldLabels(list, viewProjection);
+    DrawUi(list, size);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::ClearFrame(const SceneDrawList& list, glm::ivec2 size) {
     glViewport(0, 0, size.x, size.y);
     glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    // ---- the world: opaque shapes, shadow spots, see-through shapes ----
-    glm::mat4 viewProjection = list.projection * list.view;
+// Everything opaque, one instanced draw per shape, with depth.
+void GlRenderer::DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProjection) {
+    Gpu& g = *gpu_;
     glUseProgram(g.litProgram);
     glUniformMatrix4fv(g.litViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform3fv(g.litLight, 1, glm::value_ptr(kLightDirection));
@@ -516,7 +536,11 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
     for (std::size_t i = 0; i < kShapes.size(); ++i) {
         g.shapes[i].Draw(g.batches[i].data(), g.batches[i].size());
     }
+}
 
+// The spots under the characters, blended over the ground, in one draw.
+void GlRenderer::DrawShadows(const SceneDrawList& list) {
+    Gpu& g = *gpu_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -527,8 +551,11 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         g.scratch.push_back(MakeInstance(model, kShadowColor));
     }
     g.disc.Draw(g.scratch.data(), g.scratch.size());
+}
 
-    // Far to near; a run of one shape goes in one draw.
+// See-through shapes far to near, without depth writes; a run of one shape goes in one draw.
+void GlRenderer::DrawTransparent(const SceneDrawList& list) {
+    Gpu& g = *gpu_;
     for (std::size_t start = 0; start < list.transparent.size();) {
         std::size_t end = start;
         g.scratch.clear();
@@ -540,65 +567,107 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         g.shapes[ShapeSlot(list.transparent[start].shape)].Draw(g.scratch.data(), g.scratch.size());
         start = end;
     }
+}
 
-    // ---- debug lines and labels in the world, over everything so that they stay readable ----
+// From here on nothing is hidden by the world: lines, labels and the UI draw over it.
+void GlRenderer::BeginOverlay() {
+    Gpu& g = *gpu_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
     glUseProgram(g.quadProgram);
     glUniform1i(g.quadTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.quadBuffer);
-
-    auto flush = [&](const glm::mat4& matrix, bool coverage, GLuint texture,
-                     GLenum primitive = GL_TRIANGLES) {
-        if (g.quads.empty()) {
-            return;
-        }
-        glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
-        glUniform1i(g.quadCoverage, coverage ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.quads.size() * sizeof(QuadVertex)),
-                     g.quads.data(), GL_STREAM_DRAW);
-        glDrawArrays(primitive, 0, static_cast<GLsizei>(g.quads.size()));
-        g.quads.clear();
-    };
-    // Two triangles from four corners in order bottom-left, bottom-right, top-right, top-left.
-    auto quad = [&](const std::array<glm::vec3, 4>& corner, const glm::vec4& uv, const glm::vec4& color) {
-        const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-            g.quads.push_back({corner[i], t[i], color});
-        }
-    };
-
-    // Debug lines over the world, under the labels.
     g.quads.clear();
+}
+
+void GlRenderer::FlushQuads(const glm::mat4& matrix, bool coverage, unsigned texture, unsigned primitive) {
+    Gpu& g = *gpu_;
+    if (g.quads.empty()) {
+        return;
+    }
+    glUniformMatrix4fv(g.quadMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glUniform1i(g.quadCoverage, coverage ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.quads.size() * sizeof(QuadVertex)),
+                 g.quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(primitive, 0, static_cast<GLsizei>(g.quads.size()));
+    g.quads.clear();
+}
+
+void GlRenderer::DrawDebugLines(const SceneDrawList& list, const glm::mat4& viewProjection) {
+    Gpu& g = *gpu_;
     for (const DebugLine& line : list.lines) {
         g.quads.push_back({line.from, {0.5f, 0.5f}, line.color});
         g.quads.push_back({line.to, {0.5f, 0.5f}, line.color});
     }
-    flush(viewProjection, false, g.whiteTexture, GL_LINES);
+    FlushQuads(viewProjection, false, g.whiteTexture, GL_LINES);
+}
 
+// Labels in the world, along the camera's right and up axes, far to near: each one's plate,
+// then its rim (or drop shadow), then its glyphs. Plates and glyphs use different textures, so
+// a label with a plate flushes its own draws; labels without one share a draw.
+void GlRenderer::DrawWorldLabels(const SceneDrawList& list, const glm::mat4& viewProjection) {
+    Gpu& g = *gpu_;
     for (const WorldTextDraw& text : list.texts) {
         FontAtlas::Layout layout = font_->LayOut(text.text, text.lineHeight, 0.5f);
         glm::vec2 origin{-layout.size.x * 0.5f, layout.size.y * 0.5f};
-        glm::vec2 shadowShift = glm::vec2(1.0f, -1.0f) * (kLabelShadowOffset * text.lineHeight);
-        for (int pass = 0; pass < 2; ++pass) {
-            glm::vec4 color = pass == 0 ? kLabelShadowColor * glm::vec4(1, 1, 1, text.color.a) : text.color;
-            glm::vec2 shift = origin + (pass == 0 ? shadowShift : glm::vec2(0.0f));
+        auto at = [&](glm::vec2 p) { return text.position + list.cameraRight * p.x + list.cameraUp * p.y; };
+        if (text.badgeColor.a > 0.0f) {
+            FlushQuads(viewProjection, true, g.fontTexture);
+            glm::vec2 pad = glm::vec2(0.35f, 0.12f) * text.lineHeight;
+            glm::vec2 lo = -layout.size * 0.5f - pad;
+            glm::vec2 hi = layout.size * 0.5f + pad;
+            GLuint sprite = text.badgeSprite.empty() ? 0 : SpriteTexture(text.badgeSprite);
+            AddQuad({at(lo), at({hi.x, lo.y}), at(hi), at({lo.x, hi.y})}, {0, 0, 1, 1}, text.badgeColor);
+            FlushQuads(viewProjection, false, sprite ? sprite : g.whiteTexture);
+        }
+        auto glyphs = [&](glm::vec2 shift, const glm::vec4& color) {
             for (const FontAtlas::GlyphQuad& glyph : layout.glyphs) {
-                auto at = [&](float x, float y) {
-                    return text.position + list.cameraRight * (x + shift.x) + list.cameraUp * (y + shift.y);
-                };
-                quad({at(glyph.min.x, glyph.min.y), at(glyph.max.x, glyph.min.y),
-                      at(glyph.max.x, glyph.max.y), at(glyph.min.x, glyph.max.y)},
-                     {glyph.uvMin.x, glyph.uvMin.y, glyph.uvMax.x, glyph.uvMax.y}, color);
+                glm::vec2 lo = origin + shift + glyph.min;
+                glm::vec2 hi = origin + shift + glyph.max;
+                AddQuad({at(lo), at({hi.x, lo.y}), at(hi), at({lo.x, hi.y})},
+                        {glyph.uvMin.x, glyph.uvMin.y, glyph.uvMax.x, glyph.uvMax.y}, color);
+            }
+        };
+        const float unit = text.lineHeight;
+        if (text.outlineColor.a > 0.0f) {
+            glm::vec4 rim = text.outlineColor * glm::vec4(1, 1, 1, text.color.a);
+            for (int i = 0; i < 8; ++i) {
+                float angle = glm::quarter_pi<float>() * static_cast<float>(i);
+                glyphs(glm::vec2(std::cos(angle), std::sin(angle)) * (kLabelOutline * unit), rim);
+            }
+        } else {
+            glyphs(glm::vec2(1.0f, -1.0f) * (kLabelShadowOffset * unit),
+                   kLabelShadowColor * glm::vec4(1, 1, 1, text.color.a));
+        }
+        if (text.bold) {
+            for (glm::vec2 shift : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, 1)}) {
+                glyphs(shift * (kLabelBold * unit), text.color);
             }
         }
+        glyphs(glm::vec2(0.0f), text.color);
     }
-    flush(viewProjection, true, g.fontTexture);
+    FlushQuads(viewProjection, true, g.fontTexture);
+}
 
-    // ---- the UI in screen pixels, in drawing order ----
+// Two triangles from four corners in order bottom-left, bottom-right, top-right, top-left.
+void GlRenderer::AddQuad(const std::array<glm::vec3, 4>& corner, const glm::vec4& uv,
+                         const glm::vec4& color) {
+    const glm::vec2 t[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        gpu_->quads.push_back({corner[i], t[i], color});
+    }
+}
+
+// The UI in screen pixels, in drawing order. Elements in a row that use the same texture go in
+// one draw; the order stays.
+void GlRenderer::DrawUi(const SceneDrawList& list, glm::ivec2 size) {
+    Gpu& g = *gpu_;
     glm::mat4 screen =
         glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y), -1.0f, 1.0f);
     auto turned = [](const UiDraw& draw, glm::vec2 p) {
@@ -610,12 +679,11 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         glm::vec2 r{d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
         return glm::vec3(draw.pivot + r, 0.0f);
     };
-    // Elements in a row that use the same texture go in one draw; the order stays.
     GLuint batchTexture = 0;
     bool batchCoverage = false;
     auto use = [&](GLuint texture, bool coverage) {
         if (texture != batchTexture || coverage != batchCoverage) {
-            flush(screen, batchCoverage, batchTexture);
+            FlushQuads(screen, batchCoverage, batchTexture);
             batchTexture = texture;
             batchCoverage = coverage;
         }
@@ -625,9 +693,9 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
             GLuint texture = draw.sprite.empty() ? 0 : SpriteTexture(draw.sprite);
             use(texture ? texture : g.whiteTexture, false);
             const glm::vec4& r = draw.rect;
-            quad({turned(draw, {r.x, r.y}), turned(draw, {r.x + r.z, r.y}),
-                  turned(draw, {r.x + r.z, r.y + r.w}), turned(draw, {r.x, r.y + r.w})},
-                 texture ? draw.uv : glm::vec4(0, 0, 1, 1), draw.color);
+            AddQuad({turned(draw, {r.x, r.y}), turned(draw, {r.x + r.z, r.y}),
+                     turned(draw, {r.x + r.z, r.y + r.w}), turned(draw, {r.x, r.y + r.w})},
+                    texture ? draw.uv : glm::vec4(0, 0, 1, 1), draw.color);
             continue;
         }
         use(g.fontTexture, true);
@@ -639,15 +707,12 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
         for (const FontAtlas::GlyphQuad& glyph : layout.glyphs) {
             glm::vec2 lo = origin + glyph.min;
             glm::vec2 hi = origin + glyph.max;
-            quad({turned(draw, lo), turned(draw, {hi.x, lo.y}), turned(draw, hi), turned(draw, {lo.x, hi.y})},
-                 {glyph.uvMin.x, glyph.uvMin.y, glyph.uvMax.x, glyph.uvMax.y}, draw.color);
+            AddQuad(
+                {turned(draw, lo), turned(draw, {hi.x, lo.y}), turned(draw, hi), turned(draw, {lo.x, hi.y})},
+                {glyph.uvMin.x, glyph.uvMin.y, glyph.uvMax.x, glyph.uvMax.y}, draw.color);
         }
     }
-    flush(screen, batchCoverage, batchTexture);
-
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    FlushQuads(screen, batchCoverage, batchTexture);
 }
 
 bool GlRenderer::DrawToPng(glm::ivec2 size, const std::filesystem::path& path, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,6 +51,19 @@ private:
     GlRenderer(const Scene& scene, std::unique_ptr<FontAtlas> font);
     bool Build(std::string& error);
     unsigned SpriteTexture(const std::string& sprite);
+
+    // The steps of Draw, in order.
+    void ClearFrame(const SceneDrawList& list, glm::ivec2 size);
+    void DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProjection);
+    void DrawShadows(const SceneDrawList& list);
+    void DrawTransparent(const SceneDrawList& list);
+    void BeginOverlay();
+    void DrawDebugLines(const SceneDrawList& list, const glm::mat4& viewProjection);
+    void DrawWorldLabels(const SceneDrawList& list, const glm::mat4& viewProjection);
+    void DrawUi(const SceneDrawList& list, glm::ivec2 size);
+    // The quads gathered so far, in one draw of `primitive` (a GLenum; triangles by default).
+    void FlushQuads(const glm::mat4& matrix, bool coverage, unsigned texture, unsigned primitive = 0x0004);
+    void AddQuad(const std::array<glm::vec3, 4>& corner, const glm::vec4& uv, const glm::vec4& color);
 
     const Scene& scene_;
     std::unique_ptr<FontAtlas> font_;

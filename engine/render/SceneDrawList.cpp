@@ -130,7 +130,33 @@ private:
         }
         glm::vec3 position = object.transform().position();
         float height = label.characterSize * std::abs(object.transform().lossyScale().y);
-        list_.texts.push_back({label.text, position, label.color, height, DepthOf(position)});
+        if (label.keepOnScreen && camera_) {
+            position = KeptOnScreen(position, label.text, height);
+        }
+        list_.texts.push_back({label.text, position, label.color, height, DepthOf(position),
+                               label.outlineColor, label.bold, label.badgeColor, label.badgeSprite});
+    }
+
+    // The label's place pulled inside the view, with a margin of half its size (the width
+    // guessed from the number of characters) and a little more.
+    glm::vec3 KeptOnScreen(const glm::vec3& position, const std::string& text, float height) const {
+        const glm::mat4 viewProjection = list_.projection * list_.view;
+        glm::vec4 clip = viewProjection * glm::vec4(position, 1.0f);
+        if (clip.w <= 0.0f) {
+            return position;
+        }
+        glm::vec3 ndc = glm::vec3(clip) / clip.w;
+        float halfWidth = (0.3f * static_cast<float>(text.size()) + 0.5f) * height;
+        float halfHeight = 0.9f * height;
+        glm::vec2 margin{halfWidth * std::abs(list_.projection[0][0]) / clip.w,
+                         halfHeight * std::abs(list_.projection[1][1]) / clip.w};
+        margin = glm::min(margin, glm::vec2(0.9f));
+        glm::vec2 kept = glm::clamp(glm::vec2(ndc), -1.0f + margin, 1.0f - margin);
+        if (kept == glm::vec2(ndc)) {
+            return position;
+        }
+        glm::vec4 back = glm::inverse(viewProjection) * glm::vec4(kept, ndc.z, 1.0f);
+        return glm::vec3(back) / back.w;
     }
 
     void WalkUi(const Transform& t, bool isCanvasRoot) {

@@ -37,6 +37,12 @@ struct WorldTextDraw {
     glm::vec4 color{1.0f};
     float lineHeight = 1.0f; // world units [Limit: > 0]
     float depth = 0.0f;
+    // A rim of this colour around the glyphs (alpha 0: a drop shadow instead).
+    glm::vec4 outlineColor{0.0f};
+    bool bold = false;
+    // A plate behind the text (alpha 0: none), plain or from a sprite.
+    glm::vec4 badgeColor{0.0f};
+    std::string badgeSprite;
 };
 
 // One UI element over the scene, in screen pixels from the bottom-left corner.
@@ -59,6 +65,9 @@ struct UiDraw {
 
 // What one frame shows, gathered from the scene without any graphics calls, so that the GL
 // renderer only turns it into draw calls and tests can check it without a GPU.
+//
+// A TextMesh with keepOnScreen whose place falls outside the view (less a margin of about its
+// own size) is moved, at the same depth, to the nearest place inside it.
 //
 // Collect walks the live objects once: every live MeshRenderer (a Character expanded into its
 // posed parts from its object's Animator, plus a shadow), every live TextMesh, every live

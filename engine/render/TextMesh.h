@@ -17,11 +17,27 @@ public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     // Height of a line of text in world units at scale 1. [Limit: > 0]
     float characterSize = 1.0f;
+    // A dark rim around every glyph, so that the text reads on any ground; alpha 0 gives the
+    // plain drop shadow instead.
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // Thickens the strokes (a bold face from the one baked font).
+    bool bold = false;
+    // A plate behind the text, of this colour (alpha 0: none), drawn with `badgeSprite` when set.
+    glm::vec4 badgeColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::string badgeSprite;
+    // Drawn pulled back inside the screen's edges when its place is outside them, so that the
+    // player never loses it (the crowd's count).
+    bool keepOnScreen = false;
 
     static void Describe(FieldTable& table) {
         table.String("text", &TextMesh::text).Optional();
         table.Color("color", &TextMesh::color).Optional();
         table.Float("characterSize", &TextMesh::characterSize).Optional();
+        table.Color("outlineColor", &TextMesh::outlineColor).Optional();
+        table.Bool("bold", &TextMesh::bold).Optional();
+        table.Color("badgeColor", &TextMesh::badgeColor).Optional();
+        table.String("badgeSprite", &TextMesh::badgeSprite).Optional();
+        table.Bool("keepOnScreen", &TextMesh::keepOnScreen).Optional();
     }
 };
 

@@ -149,6 +149,49 @@ TEST_F(SceneDrawListTest, LabelsTakeTheirObjectsScaleAndEmptyOnesAreSkipped) {
     EXPECT_NEAR(list.texts[0].position.y, 2.0f, 1e-5f);
 }
 
+// A label that must stay in sight is pulled back inside the view at its depth, clear of the edge
+// by about its size; one already inside, or one without the flag, stays where it is.
+TEST_F(SceneDrawListTest, AKeptLabelIsPulledInsideTheScreen) {
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        bool keep;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"below the screen", {0, -30, 10}, true, true},
+        {"off to the right", {40, 0, 10}, true, true},
+        {"inside", {1, 1, 10}, true, false},
+        {"below, not kept", {0, -30, 10}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& object = scene.CreateObject("Count");
+        object.transform().SetPosition(c.at);
+        auto* label = object.AddComponent<engine::TextMesh>();
+        label->text = "300";
+        label->keepOnScreen = c.keep;
+
+        engine::SceneDrawList list = Collect();
+        ASSERT_EQ(list.texts.size(), 1u);
+        glm::vec3 drawn = list.texts[0].position;
+        if (!c.moves) {
+            EXPECT_EQ(drawn, c.at);
+        } else {
+            glm::vec3 viewport = camera->WorldToViewportPoint(drawn);
+            EXPECT_GT(viewport.x, 0.1f);
+            EXPECT_LT(viewport.x, 0.9f);
+            EXPECT_GT(viewport.y, 0.05f);
+            EXPECT_LT(viewport.y, 0.95f);
+            EXPECT_NEAR(viewport.z, 10.0f, 1e-3f) << "at the label's own depth";
+        }
+        scene.Destroy(object);
+        scene.RunFrame(0.0f);
+    }
+}
+
 TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
     engine::MeshRenderer& zombie = Shape("Zombie", {2, 0, 6}, {0.5f, 0.8f, 0.4f, 1}, MeshShape::Character);
     auto* animator = zombie.gameObject().AddComponent<engine::Animator>();
