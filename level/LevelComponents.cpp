@@ -5,6 +5,7 @@
 #include "level/ClimbBuildingScript.h"
 #include "level/EnemyDoor.h"
 #include "level/FollowPointsScript.h"
+#include "level/GateLook.h"
 #include "level/GunManScript.h"
 #include "level/HelicopterScript.h"
 #include "level/MainGameController.h"
@@ -37,6 +38,7 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     registry.Register<BaseEnemy>("BaseEnemy");
     registry.Register<EnemyDoor>("EnemyDoor");
     registry.Register<GunManScript>("GunManScript");
+    registry.Register<GateLook>("GateLook");
 }
 
 } // namespace game

@@ -140,17 +140,39 @@ def scene():
     write("Scene/MyGame.json", {"objects": objects})
 
 
+def hexcolor(value, alpha=1.0):
+    """A colour of docs/art.md ("#RRGGBB") as the scene's [r, g, b, a]."""
+    value = value.lstrip("#")
+    return [r(int(value[i:i + 2], 16) / 255.0) for i in (0, 2, 4)] + [alpha]
+
+
 def gate_template():
+    """A gate: a see-through panel (the trigger) in a solid frame, a big outlined number, and a
+    flash that its look plays when the leader passes. The colours come from the operation
+    (GateLook): the panel's and frame's colours here are only their alphas."""
+    frame = lambda name, position, scale: {
+        "name": name, "position": position, "scale": scale,
+        "components": [{"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 1]}]}
     write("Prefab/CircleZone.json", {
         "name": "CircleZone",
         "active": False,
-        "components": [{"type": "ZoneNodeScript", "textMesh": "CircleZone/Label"}],
+        "components": [{"type": "ZoneNodeScript", "textMesh": "CircleZone/Label"},
+                       {"type": "GateLook", "zone": "CircleZone", "trigger": "CircleZone/Trigger",
+                        "panels": ["CircleZone/Trigger"],
+                        "frames": ["CircleZone/PostLeft", "CircleZone/PostRight", "CircleZone/Top"],
+                        "flash": "CircleZone/Flash"}],
         "children": [
             {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [2.8, 3, 0.5], "components": [
                 {"type": "BoxCollider", "isTrigger": True},
-                {"type": "MeshRenderer", "mesh": "Box", "color": [0.25, 0.6, 1.0, 0.45]}]},
-            {"name": "Label", "position": [0, 2.2, -0.3], "components": [
-                {"type": "TextMesh", "text": "+0", "characterSize": 1.3, "color": [1, 1, 1, 1]}]},
+                {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.6]}]},
+            frame("PostLeft", [-1.51, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("PostRight", [1.51, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("Top", [0, 3.2, 0], [3.26, 0.34, 0.62]),
+            {"name": "Label", "position": [0, 1.9, -0.4], "components": [
+                {"type": "TextMesh", "text": "+0", "characterSize": 1.75, "color": [1, 1, 1, 1], "bold": True,
+                 "outlineColor": hexcolor("#10131A")}]},
+            {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [2.9, 3.1, 0.4], "components": [
+                {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.7]}]},
         ],
     })
 

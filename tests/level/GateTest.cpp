@@ -3,7 +3,9 @@
 
 #include "engine/core/Service.h"
 #include "engine/data/TemplateLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "level/GateLook.h"
 #include "level/MapScript.h"
 #include "level/ZoneNodeScript.h"
 #include "tests/level/LevelHarness.h"
@@ -71,6 +73,44 @@ TEST(GateTest, Arithmetic) {
             EXPECT_LE(std::abs(p.x - leader.x), 1.0f + 0.3f);
             EXPECT_LE(std::abs(p.z - leader.z), 1.0f + 0.3f);
         }
+    }
+}
+
+// The colour says good or bad before the number is read: every gate of an operation gets its
+// colour from the template's look, and a passed gate leaves a fading flash of that colour.
+TEST(GateTest, TheColourComesFromTheOperationAndAPassedGateFlashes) {
+    struct Case {
+        ZoneChangeType type;
+        bool good;
+    };
+    for (Case c : {Case{ZoneChangeType::Add, true}, Case{ZoneChangeType::Multi, true},
+                   Case{ZoneChangeType::Minus, false}, Case{ZoneChangeType::Divide, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        LevelHarness level;
+        level.Frames(2);
+        ZoneNodeScript& gate = GateOnLeader(level, c.type, 2);
+        auto* look = gate.gameObject().GetComponent<GateLook>();
+        ASSERT_NE(look, nullptr);
+        auto* panel = look->panels.at(0).Get();
+        ASSERT_NE(panel, nullptr);
+        glm::vec4 color = panel->color;
+        EXPECT_EQ(glm::vec3(color), glm::vec3(look->ColorOf(c.type)));
+        EXPECT_LT(color.a, 1.0f) << "the panel stays see-through";
+        bool red = color.r > 0.8f && color.g < 0.35f && color.b < 0.35f;
+        EXPECT_EQ(red, !c.good);
+        EXPECT_EQ(glm::vec3(look->frames.at(0)->color), glm::vec3(color) * look->frameShade);
+
+        level.Frames(3); // the leader passes it
+        ASSERT_FALSE(gate.gameObject().activeSelf());
+        engine::GameObject* flash = level.scene().Find("Flash");
+        ASSERT_NE(flash, nullptr);
+        auto* glow = flash->GetComponent<engine::MeshRenderer>();
+        EXPECT_EQ(glm::vec3(glow->color), glm::vec3(color));
+        float alpha = glow->color.a;
+        level.Frames(6);
+        EXPECT_LT(glow->color.a, alpha) << "the flash fades";
+        level.Seconds(0.5f);
+        EXPECT_EQ(level.scene().Find("Flash"), nullptr) << "and goes";
     }
 }
 
