@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 
@@ -13,6 +14,7 @@ namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
+    registry.Register<CameraShake>("CameraShake");
     registry.Register<TextMesh>("TextMesh");
     registry.Register<MeshRenderer>("MeshRenderer");
     registry.Register<Animator>("Animator");

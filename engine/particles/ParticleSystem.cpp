@@ -25,6 +25,11 @@ void ParticleSystem::Describe(FieldTable& table) {
               {{"Local", SimulationSpace::Local}, {"World", SimulationSpace::World}})
         .Optional();
     table.String("sprite", &ParticleSystem::sprite).Optional();
+    table
+        .Enum("renderMode", &ParticleSystem::renderMode,
+              {{"Quad", ParticleRenderMode::Quad}, {"Cube", ParticleRenderMode::Cube}})
+        .Optional();
+    table.Bool("fadeOut", &ParticleSystem::fadeOut).Optional();
 }
 
 void ParticleSystem::OnEnable() {

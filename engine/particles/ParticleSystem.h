@@ -29,6 +29,10 @@ struct Particle {
 // world (they stay where they were emitted).
 enum class SimulationSpace { Local, World };
 
+// How a world system's particles are drawn: quads facing the camera, or small lit cubes that
+// tumble as they fly (blood, splinters).
+enum class ParticleRenderMode { Quad, Cube };
+
 // A particle system simulated on the CPU: bursts and a steady emission from a sphere, a
 // lifetime, a gravity pull, in local or world space. It steps in its own update; code that
 // steers particles (coin flights) reads the live ones into a buffer with GetParticles, changes
@@ -59,8 +63,12 @@ public:
     float gravityModifier = 0.0f;
     SimulationSpace simulationSpace = SimulationSpace::Local;
     // Resource path of the sprite a UI system's particles show; empty: a plain square. World
-    // systems draw plain quads.
+    // systems draw plain quads or cubes.
     std::string sprite;
+    ParticleRenderMode renderMode = ParticleRenderMode::Quad;
+    // Drawn fading out and shrinking a little over each particle's life (the simulation's own
+    // colour and size stay as they are).
+    bool fadeOut = false;
 
     static void Describe(FieldTable& table);
 

@@ -33,6 +33,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     glm::vec4 backgroundColor{0.55f, 0.75f, 0.95f, 1.0f};
+    // Moves the drawn picture only (a shake): world units added to the camera's position when the
+    // scene is drawn. Rays and screen points ignore it, so play never feels it.
+    glm::vec3 drawOffset{0.0f};
 
     static void Describe(FieldTable& table);
 

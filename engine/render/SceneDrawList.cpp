@@ -28,9 +28,72 @@ constexpr float kShadowLift = 0.03f;
 // Radius of the shadow spot of a character of size 1, world units.
 constexpr float kShadowRadius = 0.38f;
 
+// A figure shorter than this on the screen is drawn with its few-part pose.
+constexpr float kSmallFigurePixels = 22.0f;
+
+struct CharacterColors {
+    glm::vec4 clothes{1.0f};
+    glm::vec4 skin{1.0f};
+    glm::vec4 legs{1.0f};
+    glm::vec4 eyes{1.0f};
+
+    const glm::vec4& Of(CharacterPaint paint) const {
+        switch (paint) {
+        case CharacterPaint::Skin:
+            return skin;
+        case CharacterPaint::Legs:
+            return legs;
+        case CharacterPaint::Eyes:
+            return eyes;
+        case CharacterPaint::Clothes:
+            break;
+        }
+        return clothes;
+    }
+};
+
+// Three numbers in -1..1 from an object's slot, the same every frame for that object.
+glm::vec3 Jitter(std::uint32_t seed) {
+    std::uint32_t h = seed * 2654435761u;
+    auto next = [&h] {
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
+    };
+    float a = next();
+    float b = next();
+    return {a, b, next()};
+}
+
+glm::vec4 Scaled(const glm::vec4& color, float factor) {
+    return {glm::min(glm::vec3(color) * factor, glm::vec3(1.0f)), color.a};
+}
+
+CharacterColors ColorsOf(const GameObject& object, const MeshRenderer& renderer) {
+    CharacterColors colors;
+    colors.clothes = renderer.color;
+    colors.skin = renderer.skinColor.a > 0.0f ? renderer.skinColor : Scaled(renderer.color, 1.1f);
+    colors.legs = renderer.legColor.a > 0.0f ? renderer.legColor : Scaled(renderer.color, 0.7f);
+    colors.eyes = renderer.eyeColor.a > 0.0f ? renderer.eyeColor : Scaled(renderer.color, 0.3f);
+    if (renderer.colorVariation > 0.0f) {
+        glm::vec3 j = Jitter(object.Id().index);
+        // The clothes shift in hue and brightness, the skin only in brightness.
+        glm::vec3 shift = glm::vec3(j.x, j.y, j.z) * (0.35f * renderer.colorVariation);
+        colors.clothes = glm::vec4(
+            glm::clamp(glm::vec3(colors.clothes) * (glm::vec3(1.0f) + shift), 0.0f, 1.0f), colors.clothes.a);
+        colors.skin = Scaled(colors.skin, 1.0f + 0.12f * renderer.colorVariation * (j.x + j.y) * 0.5f);
+    }
+    return colors;
+}
+
 class Collector {
 public:
-    Collector(SceneDrawList& list, const Camera* camera) : list_(list), camera_(camera) {}
+    Collector(SceneDrawList& list, const Camera* camera) : list_(list), camera_(camera) {
+        if (camera_ != nullptr) {
+            screenHeight_ = camera_->pixelSize().y;
+        }
+    }
 
     void Walk(const Transform& t) {
         const GameObject& object = t.gameObject();
@@ -68,6 +131,18 @@ public:
     }
 
 private:
+    // How tall something of `height` world units at `world` is on the screen, in pixels.
+    float ScreenPixels(const glm::vec3& world, float height) const {
+        if (camera_ == nullptr) {
+            return height;
+        }
+        if (camera_->orthographic) {
+            return height * screenHeight_ / (2.0f * camera_->orthographicSize);
+        }
+        float depth = std::max(DepthOf(world), camera_->nearClipPlane);
+        return height * screenHeight_ / (2.0f * depth * std::tan(glm::radians(camera_->fieldOfView) * 0.5f));
+    }
+
     float DepthOf(const glm::vec3& world) const {
         return camera_ ? glm::dot(world - list_.cameraPosition, list_.cameraForward) : 0.0f;
     }
@@ -92,11 +167,12 @@ private:
             pose.forward = animator->GetFloat("Forward");
             pose.normalizedTime = animator->normalizedTime();
         }
+        const float height = CharacterPose::kHeight * glm::length(glm::vec3(model[1]));
+        pose.small = ScreenPixels(glm::vec3(model[3]), height) < kSmallFigurePixels;
+        const CharacterColors colors = ColorsOf(object, renderer);
         for (const CharacterPart& part : CharacterPose::Parts(pose)) {
-            glm::vec4 color = renderer.color;
-            color.r = std::min(1.0f, color.r * part.shade);
-            color.g = std::min(1.0f, color.g * part.shade);
-            color.b = std::min(1.0f, color.b * part.shade);
+            glm::vec4 color = colors.Of(part.paint);
+            color = glm::vec4(glm::min(glm::vec3(color) * part.shade, glm::vec3(1.0f)), color.a);
             Push(part.shape, model * part.local, color);
         }
         glm::vec3 feet = glm::vec3(model[3]);
@@ -117,11 +193,33 @@ private:
                 continue;
             }
             glm::vec3 position = glm::vec3(toWorld * glm::vec4(particle.position, 1.0f));
-            glm::mat4 model(glm::vec4(list_.cameraRight * particle.size, 0.0f),
-                            glm::vec4(list_.cameraUp * particle.size, 0.0f),
-                            glm::vec4(list_.cameraForward * particle.size, 0.0f), glm::vec4(position, 1.0f));
-            Push(MeshShape::Quad, model, particle.color);
+            float size = particle.size;
+            glm::vec4 color = particle.color;
+            if (system.fadeOut && particle.startLifetime > 0.0f) {
+                float life = std::clamp(particle.remainingLifetime / particle.startLifetime, 0.0f, 1.0f);
+                color.a *= life;
+                size *= 0.6f + 0.4f * life;
+            }
+            if (system.renderMode == ParticleRenderMode::Cube) {
+                Push(MeshShape::Box, TumblingCube(particle, position, size), color);
+                continue;
+            }
+            glm::mat4 model(glm::vec4(list_.cameraRight * size, 0.0f), glm::vec4(list_.cameraUp * size, 0.0f),
+                            glm::vec4(list_.cameraForward * size, 0.0f), glm::vec4(position, 1.0f));
+            Push(MeshShape::Quad, model, color);
         }
+    }
+
+    // A cube turning about a level axis across its flight (gravity leaves the velocity's level
+    // part alone, so the axis holds), by an angle that grows with its age.
+    static glm::mat4 TumblingCube(const Particle& particle, const glm::vec3& position, float size) {
+        glm::vec3 level{particle.velocity.z, 0.0f, -particle.velocity.x};
+        glm::vec3 axis = glm::length(level) > 1e-4f ? glm::normalize(level) : glm::vec3(1.0f, 0.0f, 0.0f);
+        float age = particle.startLifetime - particle.remainingLifetime;
+        float angle = 9.0f * age + 3.0f * particle.velocity.x + 5.0f * particle.velocity.z;
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), position);
+        model = glm::rotate(model, angle, axis);
+        return glm::scale(model, glm::vec3(size));
     }
 
     void AddWorldText(const GameObject& object, const TextMesh& label) {
@@ -261,6 +359,7 @@ private:
 
     SceneDrawList& list_;
     const Camera* camera_;
+    float screenHeight_ = 0.0f;
     std::vector<const Canvas*> canvases_;
 };
 
@@ -284,10 +383,10 @@ void SceneDrawList::Collect(const Scene& scene) {
     const Camera* camera = Camera::main(scene);
     if (camera) {
         hasCamera = true;
-        view = camera->viewMatrix();
+        view = glm::translate(camera->viewMatrix(), -camera->drawOffset);
         projection = camera->projectionMatrix();
         const Transform& t = camera->transform();
-        cameraPosition = t.position();
+        cameraPosition = t.position() + camera->drawOffset;
         cameraForward = t.forward();
         cameraRight = t.right();
         cameraUp = t.up();

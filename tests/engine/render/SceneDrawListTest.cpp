@@ -7,6 +7,7 @@
 #include "engine/core/Service.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
@@ -206,13 +207,60 @@ TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
         SCOPED_TRACE(i);
         EXPECT_EQ(list.opaque[i].shape, parts[i].shape);
         EXPECT_EQ(list.opaque[i].model, placement * parts[i].local);
-        EXPECT_NEAR(list.opaque[i].color.g, std::min(1.0f, 0.8f * parts[i].shade), 1e-6f);
+        // Without colours of its own, skin, legs and eyes are shades of the clothes' colour.
+        float paint = parts[i].paint == engine::CharacterPaint::Skin   ? 1.1f
+                      : parts[i].paint == engine::CharacterPaint::Legs ? 0.7f
+                      : parts[i].paint == engine::CharacterPaint::Eyes ? 0.3f
+                                                                       : 1.0f;
+        EXPECT_NEAR(list.opaque[i].color.g, std::min(1.0f, 0.8f * paint * parts[i].shade), 1e-6f);
         EXPECT_EQ(list.opaque[i].color.a, 1.0f);
     }
     ASSERT_EQ(list.shadows.size(), 1u);
     EXPECT_NEAR(list.shadows[0].position.x, 2.0f, 1e-5f);
     EXPECT_NEAR(list.shadows[0].position.z, 6.0f, 1e-5f);
     EXPECT_GT(list.shadows[0].position.y, 0.0f);
+}
+
+// Each part wears its own colour; varied figures differ from each other but keep their colours
+// from frame to frame; a figure small on the screen comes in its few-part pose.
+TEST_F(SceneDrawListTest, CharactersWearTheirColoursVaryAndShrinkToFewPartsWhenSmall) {
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    const glm::vec4 shirt{0.5f, 0.4f, 0.7f, 1}, skin{0.5f, 0.8f, 0.4f, 1}, legs{0.2f, 0.3f, 0.4f, 1},
+        eyes{1, 0.9f, 0.3f, 1};
+    std::vector<engine::MeshRenderer*> figures;
+    for (float x : {-1.0f, 1.0f}) {
+        engine::MeshRenderer& figure = Shape("Zombie", {x, 0, 6}, shirt, MeshShape::Character);
+        figure.skinColor = skin;
+        figure.legColor = legs;
+        figure.eyeColor = eyes;
+        figures.push_back(&figure);
+    }
+    auto parts = engine::CharacterPose::Parts({});
+    engine::SceneDrawList plain = Collect();
+    ASSERT_EQ(plain.opaque.size(), 2 * parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec4& wanted = parts[i].paint == engine::CharacterPaint::Skin   ? skin
+                                  : parts[i].paint == engine::CharacterPaint::Legs ? legs
+                                  : parts[i].paint == engine::CharacterPaint::Eyes ? eyes
+                                                                                   : shirt;
+        EXPECT_NEAR(plain.opaque[i].color.b, wanted.b * parts[i].shade, 1e-5f);
+    }
+
+    for (engine::MeshRenderer* figure : figures) {
+        figure->colorVariation = 1.0f;
+    }
+    engine::SceneDrawList varied = Collect();
+    const std::size_t body = 2; // the clothes
+    EXPECT_NE(varied.opaque[body].color, varied.opaque[parts.size() + body].color);
+    EXPECT_EQ(Collect().opaque[body].color, varied.opaque[body].color);
+
+    // At size 5 a figure is 960 / 10 * 1.92 = 184 pixels tall; at size 60 it is 15.
+    camera->orthographicSize = 60.0f;
+    engine::SceneDrawList far = Collect();
+    EXPECT_EQ(far.opaque.size(), 2 * engine::CharacterPose::kSmallPartCount);
+    EXPECT_EQ(far.shadows.size(), 2u);
 }
 
 TEST_F(SceneDrawListTest, DebugLinesOfTheFrameComeAlongWithTheWorld) {
@@ -430,6 +478,61 @@ INSTANTIATE_TEST_SUITE_P(
                       // A point emitter has no width to measure: the canvas's scale stands.
                       UiParticleCase{"ZeroWidthElement", {0, 0}, 1.0f, 2.0f}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Chunky bursts: particles drawn as cubes of their size that turn as they age, fading with the
+// life they have left when the system fades them.
+TEST_F(SceneDrawListTest, CubeParticlesTumbleAndFade) {
+    engine::GameObject& emitter = scene.CreateObject("Blood");
+    engine::Particle young = Dot({0, 1, 8}, 0.2f, {0.7f, 0.1f, 0.1f, 1});
+    young.velocity = {2, 1, 0};
+    engine::ParticleSystem& system = Particles(emitter, {young});
+    system.simulationSpace = engine::SimulationSpace::World;
+    system.renderMode = engine::ParticleRenderMode::Cube;
+
+    engine::SceneDrawList solid = Collect();
+    ASSERT_EQ(solid.opaque.size(), 1u);
+    EXPECT_EQ(solid.opaque[0].shape, MeshShape::Box);
+    EXPECT_NEAR(glm::length(glm::vec3(solid.opaque[0].model[0])), 0.2f, 1e-5f);
+    EXPECT_NEAR(solid.opaque[0].model[3].y, 1.0f, 1e-5f);
+
+    system.fadeOut = true;
+    engine::Particle old = young;
+    old.remainingLifetime = 0.25f;
+    system.SetParticles(std::vector<engine::Particle>{old});
+    engine::SceneDrawList faded = Collect();
+    ASSERT_EQ(faded.transparent.size(), 1u);
+    EXPECT_NEAR(faded.transparent[0].color.a, 0.25f, 1e-5f);
+    EXPECT_LT(glm::length(glm::vec3(faded.transparent[0].model[0])), 0.2f);
+    EXPECT_NE(glm::mat3(faded.transparent[0].model) / glm::length(glm::vec3(faded.transparent[0].model[0])),
+              glm::mat3(solid.opaque[0].model) / 0.2f)
+        << "it has turned as it aged";
+}
+
+// A shake moves the drawn picture and dies away; the camera's rays never move.
+TEST_F(SceneDrawListTest, AShakeMovesThePictureNotTheCamera) {
+    for (float age : {0.0f, 0.1f, 0.3f}) {
+        SCOPED_TRACE(age);
+        EXPECT_LE(glm::length(engine::CameraShake::Offset(age, 0.3f, 0.35f)),
+                  0.3f * (1 - age / 0.35f) * 1.5f);
+    }
+    EXPECT_GT(glm::length(engine::CameraShake::Offset(0.05f, 0.3f, 0.35f)), 0.0f);
+    EXPECT_EQ(engine::CameraShake::Offset(0.35f, 0.3f, 0.35f), glm::vec2(0.0f));
+
+    engine::Ray before = camera->ScreenPointToRay({100, 200});
+    engine::GameObject& blast = scene.CreateObject("Blast");
+    blast.AddComponent<engine::CameraShake>();
+    scene.RunFrame(0.05f);
+    scene.RunFrame(0.05f);
+    ASSERT_NE(camera->drawOffset, glm::vec3(0.0f));
+    EXPECT_EQ(camera->ScreenPointToRay({100, 200}).origin, before.origin);
+    engine::SceneDrawList list = Collect();
+    EXPECT_EQ(list.cameraPosition, camera->transform().position() + camera->drawOffset);
+    EXPECT_NE(list.view, camera->viewMatrix());
+    for (int i = 0; i < 10; ++i) {
+        scene.RunFrame(0.05f);
+    }
+    EXPECT_EQ(camera->drawOffset, glm::vec3(0.0f)) << "settled after the shake";
+}
 
 TEST_F(SceneDrawListTest, ParticlesOfHiddenObjectsAndStoppedSystemsAreNotDrawn) {
     const engine::Particle dot = Dot({0, 0, 0}, 0.5f, {1, 1, 1, 1});
