@@ -2,7 +2,10 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "level/BaseEnemy.h"
+#include "level/CameraRigScript.h"
 #include "level/ClimbBuildingScript.h"
+#include "level/CountLabelAnchor.h"
+#include "level/DoorLook.h"
 #include "level/EnemyDoor.h"
 #include "level/FollowPointsScript.h"
 #include "level/GateLook.h"
@@ -39,6 +42,9 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     registry.Register<EnemyDoor>("EnemyDoor");
     registry.Register<GunManScript>("GunManScript");
     registry.Register<GateLook>("GateLook");
+    registry.Register<DoorLook>("DoorLook");
+    registry.Register<CameraRigScript>("CameraRigScript");
+    registry.Register<CountLabelAnchor>("CountLabelAnchor");
 }
 
 } // namespace game

@@ -10,16 +10,37 @@ tedious by hand: the hundred formation points, the spawn points and the tracks.
 import json
 import math
 import os
+import random
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 TRACK_WIDTH = 8.0
-GROUND_COLOR = [0.55, 0.58, 0.62, 1]
-WALL_COLOR = [0.35, 0.37, 0.42, 1]
-ZOMBIE_COLOR = [0.45, 0.7, 0.35, 1]
-LEADER_COLOR = [0.25, 0.55, 0.2, 1]
-PERSON_COLOR = [0.95, 0.75, 0.55, 1]
+
+
+def hexcolor(value, alpha=1.0):
+    """A colour of docs/art.md ("#RRGGBB") as the scene's [r, g, b, a]."""
+    value = value.lstrip("#")
+    return [round(int(value[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [alpha]
+
+
+# The palette of docs/art.md.
+GROUND_COLOR = hexcolor("#5B6272")
+WALL_COLOR = hexcolor("#4A505E")
+VERGE_COLOR = hexcolor("#58A83D")
+GRASS_COLOR = hexcolor("#6CBF4A")
+MARKING_COLOR = hexcolor("#F2F2EC")
+KERB_RED = hexcolor("#E5483F")
+CHEQUER_DARK = hexcolor("#2B2F3A")
+GOLD = hexcolor("#FFC928")
+ZOMBIE_LOOK = {"color": hexcolor("#7A6E9E"), "skinColor": hexcolor("#7CC35B"), "legColor": hexcolor("#3D4A6B"),
+               "eyeColor": hexcolor("#FFE14D"), "colorVariation": 0.8}
+LEADER_LOOK = {"color": hexcolor("#FF8A1F"), "skinColor": hexcolor("#5FAE3E"), "legColor": hexcolor("#3D4A6B"),
+               "eyeColor": hexcolor("#FFE14D")}
+PERSON_SKINS = ["#F2C6A0", "#C98E63", "#8D5A3B"]
+PERSON_SHIRTS = ["#FF5A5F", "#FFC928", "#4CC9F0", "#F72585"]
+GUNMAN_LOOK = {"color": hexcolor("#2B2F3A"), "skinColor": hexcolor("#E0AC7E"), "legColor": hexcolor("#1E2129"),
+               "eyeColor": hexcolor("#1A1C22")}
 
 
 def write(path, document):
@@ -56,9 +77,18 @@ def member(name, active=True):
             {"type": "Animator", "cycleSeconds": 0.6},
             {"type": "Rigidbody", "isKinematic": True, "freezeRotation": True},
             {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
-            {"type": "MeshRenderer", "mesh": "Character", "color": ZOMBIE_COLOR},
+            dict({"type": "MeshRenderer", "mesh": "Character"}, **ZOMBIE_LOOK),
         ],
     }
+
+
+def prop(name, center, size, color, mesh="Box", rotation=None):
+    """Scenery: a shape and nothing else (no collider), so it never touches play."""
+    obj = {"name": name, "position": [r(c) for c in center], "scale": [r(s) for s in size],
+           "components": [{"type": "MeshRenderer", "mesh": mesh, "color": color}]}
+    if rotation:
+        obj["rotation"] = rotation
+    return obj
 
 
 def formation_points():
@@ -97,14 +127,21 @@ def scene():
     objects = [
         {"name": "GlobalTouchManager", "components": [{"type": "GlobalTouchManager3",
                                                         "selectedCam": "CameraRig/Main Camera"}]},
-        # An orthographic camera behind and above the lead character, looking six units ahead of
-        # it, so that the first gates stand clear of the home screen's header; a pinch changes its
-        # orthographic size (4 to 12 once pinched).
-        {"name": "CameraRig", "components": [{"type": "FollowPointsScript", "targetPoint": "Player"}],
+        # An orthographic camera placed every frame by its rig (docs/art.md: the road centred, the
+        # crowd's back above the bottom edge, the track ahead; the side view at the building); a
+        # pinch changes its orthographic size (4 to 12 once pinched). The sky is a backdrop the
+        # rig keeps where the ground meets the top of the view.
+        {"name": "CameraRig", "components": [
+            {"type": "CameraRigScript", "leader": "Player", "zombiesControl": "ZombiesControl",
+             "cameraView": "CameraRig/Main Camera", "sky": "CameraRig/Main Camera/Sky"}],
          "children": [{"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -4.5], "rotation": [52, 0, 0],
                        "components": [{"type": "Camera", "orthographic": True, "orthographicSize": 10,
                                        "nearClipPlane": 0.3, "farClipPlane": 200,
-                                       "backgroundColor": [0.31, 0.47, 0.31, 1]}]}]},
+                                       "backgroundColor": GRASS_COLOR}],
+                       "children": [{"name": "Sky", "position": [0, 8, 24], "children": [
+                           prop("Haze", (0, 0.25, 0), (90, 1.6, 1), hexcolor("#D9F1FF"), mesh="Quad"),
+                           prop("Middle", (0, 2.55, 0.05), (90, 3.0, 1), hexcolor("#86CBF7"), mesh="Quad"),
+                           prop("Top", (0, 14.05, 0.1), (90, 20.0, 1), hexcolor("#4DA8EE"), mesh="Quad")]}]}]},
         {"name": "MainContainer", "components": [
             {"type": "MainGameController", "mainGenerator": "MainContainer", "titleCursorScript": "CountLabel",
              "myPlayerControl": "Player", "zombiePoints": "SpawnPoints", "zombieParent": "Zombies",
@@ -119,8 +156,11 @@ def scene():
              "speed": 6},
             {"type": "MyPlayerControl", "mainGenerator": "MainContainer", "zombiesControl": "ZombiesControl",
              "titleCursorScript": "CountLabel"},
-            {"type": "MeshRenderer", "mesh": "Character", "color": LEADER_COLOR, "size": [1.15, 1.15, 1.15]},
-        ]},
+            dict({"type": "MeshRenderer", "mesh": "Character", "size": [1.3, 1.3, 1.3]}, **LEADER_LOOK),
+        ],
+         # A yellow cap with a brim, on the leader's head.
+         "children": [prop("Cap", (0, 2.47, 0.1), (0.64, 0.16, 0.64), GOLD),
+                      prop("Brim", (0, 2.41, 0.5), (0.6, 0.06, 0.3), GOLD)]},
         {"name": "FormationPoints", "components": [{"type": "FollowPointsScript", "targetPoint": "Player"}],
          "children": formation_points()},
         {"name": "SpawnPoints", "children": spawn_points(60)},
@@ -129,21 +169,19 @@ def scene():
         {"name": "ZombiesControl", "components": [
             {"type": "ZombiesControl", "points": "FormationPoints", "zombieParent": "Zombies",
              "myCharacter": "Player", "titleCursorScript": "CountLabel", "myPlayerControl": "Player"}]},
+        # The count: a big bold outlined number over the crowd's middle, kept on screen.
         {"name": "CountLabel", "components": [
             {"type": "TitleCursorScript", "zombiesParent": "Zombies", "textMesh": "CountLabel/Body/Text",
              "zombiesControl": "ZombiesControl"}],
-         "children": [{"name": "Body", "children": [
-             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.2,
-                                              "color": [1, 1, 1, 1]}]}]}]},
+         "children": [{"name": "Body", "components": [{"type": "CountLabelAnchor", "zombiesControl": "ZombiesControl",
+                                                      "height": 3.6}],
+                       "children": [
+             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.7,
+                                              "color": [1, 1, 1, 1], "bold": True,
+                                              "outlineColor": hexcolor("#10131A"), "keepOnScreen": True}]}]}]},
     ]
     objects.extend(ui_objects())
     write("Scene/MyGame.json", {"objects": objects})
-
-
-def hexcolor(value, alpha=1.0):
-    """A colour of docs/art.md ("#RRGGBB") as the scene's [r, g, b, a]."""
-    value = value.lstrip("#")
-    return [r(int(value[i:i + 2], 16) / 255.0) for i in (0, 2, 4)] + [alpha]
 
 
 def gate_template():
@@ -164,7 +202,7 @@ def gate_template():
         "children": [
             {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [2.8, 3, 0.5], "components": [
                 {"type": "BoxCollider", "isTrigger": True},
-                {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.6]}]},
+                {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.78]}]},
             frame("PostLeft", [-1.51, 1.6, 0], [0.24, 3.2, 0.62]),
             frame("PostRight", [1.51, 1.6, 0], [0.24, 3.2, 0.62]),
             frame("Top", [0, 3.2, 0], [3.26, 0.34, 0.62]),
@@ -207,38 +245,62 @@ LEVELS = {
         "doors": [(50, 10), (86, 30), (124, 50)]},
 }
 
-GUNMAN_COLOR = [0.75, 0.2, 0.2, 1]
-DOOR_COLOR = [0.55, 0.35, 0.2, 1]
-BUILDING_COLOR = [0.7, 0.66, 0.6, 1]
 BUILDING_DEPTH = 9.0
+PLANK_COLORS = [hexcolor("#A8713A"), hexcolor("#7A4E25")]
+STEEL_COLOR = hexcolor("#8A8F9A")
+BUILDING_COLOR = hexcolor("#EAD9B8")
+WINDOW_COLOR = hexcolor("#3F5F82")
+ROOF_EDGE_COLOR = hexcolor("#B85C38")
+ROOF_COLOR = hexcolor("#9AA0A8")
+DOOR_PLANKS = 5
 
 
 def gunman(index, side, z, map_name):
-    # Beside the track, outside its wall, facing across it and a little back toward the crowd.
+    # Beside the track, outside its wall, facing across it and a little back toward the crowd,
+    # a gun in his reaching hands; the flash sits at its muzzle.
     x = side * (TRACK_WIDTH / 2 + 1.0)
     yaw = -110 if side > 0 else 110
     base = "%s/Gunmen/Gunman%d" % (map_name, index)
     return {"name": "Gunman%d" % index, "position": [x, 0, z], "rotation": [0, yaw, 0], "components": [
         {"type": "GunManScript", "fireFx": base + "/Flash", "alertMark": base + "/Alert"},
         {"type": "Animator"},
-        {"type": "MeshRenderer", "mesh": "Character", "color": GUNMAN_COLOR}],
+        dict({"type": "MeshRenderer", "mesh": "Character"}, **GUNMAN_LOOK)],
         "children": [
-            {"name": "Flash", "active": False, "position": [0, 1.2, 0.6], "scale": 0.35,
-             "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": [1, 0.85, 0.2, 1]}]},
-            {"name": "Alert", "active": False, "position": [0, 2.6, 0],
-             "components": [{"type": "TextMesh", "text": "!", "characterSize": 1.2, "color": [1, 0.2, 0.1, 1]}]},
+            prop("Cap", (0, 1.93, 0.07), (0.5, 0.14, 0.5), hexcolor("#C62828")),
+            prop("Gun", (0.2, 1.28, 0.66), (0.12, 0.17, 0.8), hexcolor("#1A1C22")),
+            prop("Stock", (0.2, 1.2, 0.3), (0.1, 0.22, 0.16), hexcolor("#5A3A22")),
+            {"name": "Flash", "active": False, "position": [0.2, 1.28, 1.2], "scale": [0.36, 0.36, 0.5],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#FFD84A")}]},
+            {"name": "Alert", "active": False, "position": [0, 2.7, 0],
+             "components": [{"type": "TextMesh", "text": "!", "characterSize": 1.4, "color": [1, 0.2, 0.1, 1],
+                             "bold": True, "outlineColor": hexcolor("#10131A")}]},
         ]}
 
 
 def door(index, z, hits, map_name):
+    """A barricade of planks between two posts, with steel bands; its look drops planks and
+    darkens the rest as the crowd's hits wear it down."""
+    base = "%s/Doors/Door%d" % (map_name, index)
+    planks = []
+    for k in range(DOOR_PLANKS):
+        y = 0.35 + k * 0.58
+        planks.append(prop("Plank%d" % k, (0, y, -0.05), (TRACK_WIDTH - 0.3, 0.5, 0.34), PLANK_COLORS[k % 2],
+                           rotation=[0, 0, (-1.5 if k % 2 else 1.5)]))
     return {"name": "Door%d" % index, "position": [0, 0, z], "components": [
-        {"type": "EnemyDoor", "healthCount": hits, "textMesh": "%s/Doors/Door%d/Label" % (map_name, index)},
-        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, -0.6], "size": [TRACK_WIDTH, 3, 3.4]}],
+        {"type": "EnemyDoor", "healthCount": hits, "textMesh": base + "/Label"},
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.5, -0.6], "size": [TRACK_WIDTH, 3, 3.4]},
+        {"type": "DoorLook", "door": base, "planks": [base + "/Plank%d" % k for k in range(DOOR_PLANKS)[::-1]]}],
         "children": [
             {"name": "Body", "position": [0, 1.5, 0], "scale": [TRACK_WIDTH, 3, 0.6], "components": [
-                {"type": "BoxCollider"}, {"type": "MeshRenderer", "mesh": "Box", "color": DOOR_COLOR}]},
-            {"name": "Label", "position": [0, 3.6, -0.4], "components": [
-                {"type": "TextMesh", "text": str(hits), "characterSize": 1.4, "color": [1, 1, 1, 1]}]},
+                {"type": "BoxCollider"}]},
+        ] + planks + [
+            prop("PostLeft", (-TRACK_WIDTH / 2 + 0.2, 1.6, 0), (0.45, 3.3, 0.7), PLANK_COLORS[1]),
+            prop("PostRight", (TRACK_WIDTH / 2 - 0.2, 1.6, 0), (0.45, 3.3, 0.7), PLANK_COLORS[1]),
+            prop("BandLeft", (-2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
+            prop("BandRight", (2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
+            {"name": "Label", "position": [0, 3.7, -0.4], "components": [
+                {"type": "TextMesh", "text": str(hits), "characterSize": 1.5, "color": [1, 1, 1, 1], "bold": True,
+                 "outlineColor": hexcolor("#10131A")}]},
         ]}
 
 
@@ -253,6 +315,21 @@ def building(front, rungs, map_name):
     for i, (x, dz) in enumerate([(-2.5, 1.4), (-1.2, 1.0), (0, 1.6), (1.2, 1.0), (2.5, 1.4), (-1.8, 2.4),
                                  (1.8, 2.4), (0, 2.8)]):
         landings.append({"name": "Landing%d" % i, "position": [x, height + 0.05, dz]})
+    # Windows in rows on the face and the sides, clear of the ladder's column in the middle.
+    windows = []
+    rows = int((height - 1.0) // 1.6) + 1
+    for row in range(rows):
+        y = 1.1 + row * 1.6
+        for x in (-3.0, -1.7, 1.7, 3.0):
+            windows.append(prop("Window%d" % len(windows), (x, y, -0.13), (0.8, 0.9, 0.06), WINDOW_COLOR))
+        for side in (-1, 1):
+            for dz in (2.0, 4.5, 7.0):
+                windows.append(prop("Window%d" % len(windows), (side * (TRACK_WIDTH / 2 + 0.03), y, dz),
+                                    (0.06, 0.9, 1.0), WINDOW_COLOR))
+    parapet = [prop("EdgeFront", (0, height + 0.12, 0.1), (TRACK_WIDTH + 0.3, 0.3, 0.3), ROOF_EDGE_COLOR),
+               prop("EdgeBack", (0, height + 0.12, depth - 0.1), (TRACK_WIDTH + 0.3, 0.3, 0.3), ROOF_EDGE_COLOR),
+               prop("EdgeLeft", (-TRACK_WIDTH / 2, height + 0.12, depth / 2), (0.3, 0.3, depth), ROOF_EDGE_COLOR),
+               prop("EdgeRight", (TRACK_WIDTH / 2, height + 0.12, depth / 2), (0.3, 0.3, depth), ROOF_EDGE_COLOR)]
     return {"name": "Building", "position": [0, 0, front], "components": [
         {"type": "ClimbBuildingScript",
          "positions": ["%s/Building/Rungs/Rung%d" % (map_name, k) for k in range(rungs)],
@@ -267,14 +344,15 @@ def building(front, rungs, map_name):
              "components": [{"type": "BoxCollider"}]},
             {"name": "TopPlane", "position": [0, height - 0.1, depth / 2], "scale": [TRACK_WIDTH, 0.2, depth],
              "components": [{"type": "BoxCollider"},
-                            {"type": "MeshRenderer", "mesh": "Box", "color": [0.5, 0.5, 0.52, 1]}]},
+                            {"type": "MeshRenderer", "mesh": "Box", "color": ROOF_COLOR}]},
             {"name": "Rungs", "children": rung_points},
             {"name": "Landings", "children": landings},
             {"name": "StartPoint", "position": [0, 0, -1.0]},
             {"name": "EndPoint", "position": [0, height, 0.8]},
             {"name": "Finish", "tag": "Finish", "position": [0, height + 1.5, 3.6], "scale": [TRACK_WIDTH, 3, 1.2],
              "components": [{"type": "BoxCollider", "isTrigger": True},
-                            {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.3]}]},
+                            {"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#FFC928", 0.3)}]},
+            {"name": "Look", "children": windows + parapet + chequer("RoofLine", height + 0.01, 3.0, 4)},
         ]}
 
 
@@ -298,6 +376,80 @@ def backdrop(start, end):
                renderer=False)
 
 
+def chequer(name, y, z, squares):
+    """A chequered band across the road: white and dark squares of 1 unit, `squares` deep rows of
+    half a unit, starting at z."""
+    cells = []
+    for row in range(2):
+        for col in range(squares * 2):
+            if (row + col) % 2 == 0:
+                x = -TRACK_WIDTH / 2 + 0.5 + col * (TRACK_WIDTH / (squares * 2))
+                cells.append(prop("%s%d" % (name, len(cells)), (x, y, z + 0.25 + row * 0.5),
+                                  (TRACK_WIDTH / (squares * 2), 0.02, 0.5), MARKING_COLOR))
+    cells.insert(0, prop(name + "Base", (0, y - 0.005, z + 0.5), (TRACK_WIDTH, 0.02, 1.0), CHEQUER_DARK))
+    return cells
+
+
+def scenery(number, front):
+    """The road's markings and what stands beside it: kerbs along both edges, dashes down the
+    middle, the start and finish lines, grass, and trees, fences, lamps and low houses on both
+    sides. Shapes only: nothing here collides, and nothing stands on the road or higher than the
+    crowd near it (lamps and fences low by the kerb, trees and houses further out)."""
+    rng = random.Random(number)
+    start, end = -12.0, front
+    half = TRACK_WIDTH / 2
+    items = []
+    length = end - start
+    for side in (-1, 1):
+        items.append(prop("Grass%d" % side, (side * 26, -0.06, (start + end) / 2 + 4), (40, 0.1, length + 60),
+                          GRASS_COLOR))
+    # Kerbs: red and white blocks of 2 units on top of the walls.
+    k = 0
+    z = start
+    while z < end - 0.01:
+        for side in (-1, 1):
+            items.append(prop("Kerb%d" % len(items), (side * (half + 0.25), 1.02, z + 1.0), (0.56, 0.06, 2.0),
+                              KERB_RED if k % 2 == 0 else MARKING_COLOR))
+        z += 2.0
+        k += 1
+    # Lane dashes down the middle, and the start and finish lines.
+    z = 2.0
+    while z < end - 4.0:
+        items.append(prop("Dash%d" % len(items), (0, 0.01, z), (0.16, 0.02, 1.6), MARKING_COLOR))
+        z += 4.0
+    items += chequer("Start", 0.012, 0.6, 4)
+    items += chequer("Finish", 0.012, end - 3.2, 4)
+    for side in (-1, 1):
+        items.append(prop("FinishPost%d" % side, (side * (half + 0.25), 1.6, end - 2.7), (0.3, 1.2, 0.3), GOLD))
+    # Beside the road: lamps and fences low by the kerb, trees and houses further out.
+    z = start + 3.0
+    while z < end + 10:
+        for side in (-1, 1):
+            x = side * (half + 1.0)
+            if int((z - start) / 3) % 4 == 0:
+                items.append(prop("LampPost%d" % len(items), (x, 1.3, z), (0.14, 2.6, 0.14), hexcolor("#3A3F4A")))
+                items.append(prop("Lamp%d" % len(items), (x - side * 0.25, 2.65, z), (0.55, 0.2, 0.3),
+                                  hexcolor("#FFE9A8")))
+            else:
+                items.append(prop("Fence%d" % len(items), (x, 0.45, z), (0.1, 0.5, 2.6), hexcolor("#F4E6C8")))
+            tx = side * (half + rng.uniform(1.9, 3.2))
+            tz = z + rng.uniform(-1.0, 1.0)
+            size = rng.uniform(1.1, 1.7)
+            crown = hexcolor("#3FA34D") if rng.random() < 0.5 else hexcolor("#58B947")
+            items.append(prop("Trunk%d" % len(items), (tx, 0.5, tz), (0.3, 1.0, 0.3), hexcolor("#7A5230")))
+            items.append(prop("Crown%d" % len(items), (tx, 1.0 + size * 0.5, tz), (size, size, size), crown,
+                              rotation=[0, rng.uniform(0, 90), 0]))
+            if rng.random() < 0.35:
+                hx = side * (half + rng.uniform(7.0, 9.0))
+                w = rng.uniform(2.5, 3.5)
+                walls = hexcolor("#F2E2C4") if rng.random() < 0.5 else hexcolor("#E9C9A3")
+                roof = hexcolor("#C4533A") if rng.random() < 0.5 else hexcolor("#A3452F")
+                items.append(prop("House%d" % len(items), (hx, 0.9, z), (w, 1.8, 2.6), walls))
+                items.append(prop("Roof%d" % len(items), (hx, 2.0, z), (w + 0.3, 0.4, 2.9), roof))
+        z += 3.0
+    return {"name": "Scenery", "children": items}
+
+
 def level_map(number, layout):
     name = "Map_%d" % number
     front = layout["building"]
@@ -310,9 +462,9 @@ def level_map(number, layout):
         box("WallRight", (half + 0.25, 0.5, (start + front) / 2), (0.5, 1, front - start), WALL_COLOR,
             layer="Ignore Raycast"),
         box("WallBack", (0, 0.5, start - 0.25), (TRACK_WIDTH + 1, 1, 0.5), WALL_COLOR, layer="Ignore Raycast"),
-        box("SideLeft", (-half - 2.0, -0.5, (start + front) / 2), (3, 1, front - start), [0.3, 0.45, 0.3, 1],
+        box("SideLeft", (-half - 2.0, -0.5, (start + front) / 2), (3, 1, front - start), VERGE_COLOR,
             layer="Ignore Raycast"),
-        box("SideRight", (half + 2.0, -0.5, (start + front) / 2), (3, 1, front - start), [0.3, 0.45, 0.3, 1],
+        box("SideRight", (half + 2.0, -0.5, (start + front) / 2), (3, 1, front - start), VERGE_COLOR,
             layer="Ignore Raycast"),
     ]
     gate_points = []
@@ -321,9 +473,14 @@ def level_map(number, layout):
         gate_points.append({"name": "G%d" % len(gate_points), "position": [1.9, 0, z]})
     people = []
     for i, (x, z) in enumerate(layout["people"]):
-        people.append({"name": "Person%d" % i, "tag": "People", "position": [x, 0, z], "components": [
+        # Humans in clothes, facing the crowd that comes for them.
+        look = {"color": hexcolor(PERSON_SHIRTS[(i + number) % len(PERSON_SHIRTS)]),
+                "skinColor": hexcolor(PERSON_SKINS[(i * 2 + number) % len(PERSON_SKINS)]),
+                "legColor": hexcolor("#2F4B7C"), "eyeColor": hexcolor("#2B2F3A")}
+        people.append({"name": "Person%d" % i, "tag": "People", "position": [x, 0, z], "rotation": [0, 180, 0],
+                       "components": [
             {"type": "SphereCollider", "isTrigger": True, "center": [0, 0.9, 0], "radius": 0.6},
-            {"type": "MeshRenderer", "mesh": "Character", "color": PERSON_COLOR}]})
+            dict({"type": "MeshRenderer", "mesh": "Character"}, **look)]})
     gunmen = [gunman(i, side, z, name) for i, (side, z) in enumerate(layout["gunmen"])]
     doors = [door(i, z, hits, name) for i, (z, hits) in enumerate(layout["doors"])]
     document = {
@@ -340,6 +497,7 @@ def level_map(number, layout):
             {"name": "Doors", "children": doors},
             building(front, layout["rungs"], name),
             backdrop(start, front + BUILDING_DEPTH),
+            scenery(number, front),
         ],
     }
     write("Map/%s.json" % name, document)

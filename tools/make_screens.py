@@ -262,6 +262,9 @@ def particles(color, count, lifetime, speed, size, radius, gravity=0.0, space="W
     return system
 
 
+CUBES = {"renderMode": "Cube", "fadeOut": True}
+
+
 def effects():
     """The effect dispatcher with its six templates (inactive until cloned). The world bursts are
     in world units, the UI ones in canvas units."""
@@ -285,16 +288,20 @@ def effects():
                  "components": [rect((0.5, 0.5), (0, 0), (100, 100)),
                                 particles(GOLD, 8, 3.0, 900.0, 90.0, 60.0, space="Local", sprite="Sprite/UI/Coin"),
                                 {"type": "ParticleTarget", "waitTime": 0.3}]},
+                # The world bursts are chunky lit cubes that tumble, fall and fade (docs/art.md).
                 {"name": "ZombieBloodFx", "active": False,
-                 "components": [particles("#B3121B", 18, 0.7, 3.0, 0.18, 0.25, gravity=1.0)],
+                 "components": [particles("#B3121B", 18, 0.7, 3.0, 0.2, 0.25, gravity=1.0, **CUBES)],
                  "children": [{"name": "Drops", "components": [
-                     particles("#6E0A10", 10, 0.9, 1.6, 0.26, 0.2, gravity=0.6)]}]},
+                     particles("#6E0A10", 10, 0.9, 1.6, 0.26, 0.2, gravity=0.6, **CUBES)]}]},
                 {"name": "DoorExplodeFx", "active": False,
-                 "components": [particles("#FF7A1A", 40, 0.9, 6.0, 0.35, 0.5, gravity=0.4)],
+                 "components": [particles("#FF7A1A", 40, 0.9, 6.0, 0.35, 0.5, gravity=0.4, **CUBES),
+                                {"type": "CameraShake", "amplitude": 0.3, "seconds": 0.35}],
                  "children": [{"name": "Sparks", "components": [
-                     particles("#FFD84A", 24, 0.6, 9.0, 0.15, 0.3, gravity=1.0)]},
+                     particles("#FFD84A", 24, 0.6, 9.0, 0.15, 0.3, gravity=1.0, **CUBES)]},
+                              {"name": "Splinters", "components": [
+                     particles("#A8713A", 16, 1.1, 5.0, 0.28, 0.6, gravity=1.4, **CUBES)]},
                               {"name": "Smoke", "components": [
-                     particles("#4A4A4AB0", 14, 1.6, 1.5, 0.7, 0.6, gravity=-0.15)]}]},
+                     particles("#4A4A4AB0", 14, 1.6, 1.5, 0.7, 0.6, gravity=-0.15, **CUBES)]}]},
                 shower("CoinEffect2D", GOLD),
                 shower("DiamondEffect2D", "#5CD6FF"),
                 {"name": "StarEffect", "active": False,

@@ -4,7 +4,9 @@
 #include "engine/core/Layers.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "level/DoorLook.h"
 #include "level/EnemyDoor.h"
 #include "level/GunManScript.h"
 #include "tests/level/LevelHarness.h"
@@ -87,6 +89,46 @@ TEST(DoorTest, TheLabelCountsDownAndTheExplosionPlaysOnceAboveTheDoor) {
     EXPECT_EQ(door.textMesh->text, "0");
     EXPECT_FALSE(door.gameObject().activeSelf());
     EXPECT_EQ(level.lines, (std::vector<std::string>{"PlayDoorExplode"}));
+}
+
+TEST(DoorLookTest, PlanksDropWithTheHitsTakenAndOneStaysUntilTheDoorBreaks) {
+    struct Case {
+        int left, full;
+        std::size_t down;
+    };
+    for (Case c : {Case{12, 12, 0}, Case{11, 12, 0}, Case{9, 12, 1}, Case{6, 12, 2}, Case{1, 12, 4},
+                   Case{0, 12, 4}, Case{1, 1, 0}, Case{-3, 12, 4}, Case{5, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.left << " of " << c.full);
+        EXPECT_EQ(DoorLook::PlanksDown(c.left, c.full, 5), c.down);
+    }
+}
+
+// The shipped barricade shows its wear: planks drop and the rest darken as the hits come.
+TEST(DoorLookTest, TheShippedDoorLosesPlanksAsItIsHit) {
+    LevelHarness level;
+    level.Frames(2);
+    auto* look = level.scene().FindComponent<DoorLook>();
+    ASSERT_NE(look, nullptr);
+    auto* door = dynamic_cast<EnemyDoor*>(look->door.Get());
+    ASSERT_NE(door, nullptr);
+    auto standing = [&] {
+        int up = 0;
+        for (const auto& plank : look->planks) {
+            up += plank->activeSelf() ? 1 : 0;
+        }
+        return up;
+    };
+    const int full = door->healthCount;
+    ASSERT_EQ(standing(), static_cast<int>(look->planks.size()));
+    glm::vec4 fresh = look->planks.back()->GetComponent<engine::MeshRenderer>()->color;
+    door->ReduceHeath(full / 2);
+    level.Frames(1);
+    EXPECT_LT(standing(), static_cast<int>(look->planks.size()));
+    EXPECT_GT(standing(), 1);
+    EXPECT_LT(look->planks.back()->GetComponent<engine::MeshRenderer>()->color.r, fresh.r);
+    door->ReduceHeath(full / 2 - 1);
+    level.Frames(1);
+    EXPECT_EQ(standing(), 1) << "one hit left: one plank";
 }
 
 TEST(DoorTest, AMemberEnteringTwiceIsAddedOnce) {

@@ -1,0 +1,185 @@
+#include "level/CameraRigScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "level/ClimbBuildingScript.h"
+#include "level/MyCharacterController.h"
+#include "level/ZombieScript.h"
+#include "level/ZombiesControl.h"
+
+namespace game {
+namespace {
+// The narrowest of the rebound's ranges (4..12 once pinched, 3..15 before): a size the rig sets
+// inside it is never pulled back.
+constexpr float kSmallestSize = 4.0f;
+constexpr float kLargestSize = 12.0f;
+// The size the rig wishes for on the run: the scene's own.
+constexpr float kRunSize = 10.0f;
+
+glm::vec3 ForwardOf(float pitch, float yaw) {
+    return engine::EulerToQuat({pitch, yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+} // namespace
+
+void CameraRigScript::Describe(engine::FieldTable& table) {
+    table.Ref("leader", &CameraRigScript::leader);
+    table.Ref("zombiesControl", &CameraRigScript::zombiesControl);
+    table.Ref("cameraView", &CameraRigScript::cameraView);
+    table.Ref("sky", &CameraRigScript::sky).Optional();
+    table.Float("roadCentreX", &CameraRigScript::roadCentreX).Optional();
+    table.Float("sideFollow", &CameraRigScript::sideFollow).Optional();
+    table.Float("pitchShallow", &CameraRigScript::pitchShallow).Optional();
+    table.Float("pitchDeep", &CameraRigScript::pitchDeep).Optional();
+    table.Float("deepCrowd", &CameraRigScript::deepCrowd).Optional();
+    table.Float("bottomMargin", &CameraRigScript::bottomMargin).Optional();
+    table.Float("aheadMin", &CameraRigScript::aheadMin).Optional();
+    table.Float("distance", &CameraRigScript::distance).Optional();
+    table.Float("climbYaw", &CameraRigScript::climbYaw).Optional();
+    table.Float("climbPitch", &CameraRigScript::climbPitch).Optional();
+    table.Float("roofYaw", &CameraRigScript::roofYaw).Optional();
+    table.Float("roofPitch", &CameraRigScript::roofPitch).Optional();
+    table.Float("easeSeconds", &CameraRigScript::easeSeconds).Optional();
+    table.Float("skyLine", &CameraRigScript::skyLine).Optional();
+}
+
+CameraRigScript::Framing CameraRigScript::RunFraming(const glm::vec3& leaderPos, float crowdDepth,
+                                                     float size) const {
+    Framing f;
+    float deep = std::clamp((crowdDepth - 3.0f) / (deepCrowd - 3.0f), 0.0f, 1.0f);
+    f.pitch = pitchShallow + (pitchDeep - pitchShallow) * deep;
+    f.size = kRunSize;
+    // Half the ground the view spans along the road, from its middle to its top or bottom edge.
+    float half = size / std::sin(glm::radians(f.pitch));
+    float back = leaderPos.z - crowdDepth;
+    // The crowd's back just above the bottom edge...
+    float look = back + half - bottomMargin * 2.0f * half;
+    // ...unless that leaves too little road ahead.
+    look = std::max(look, leaderPos.z + aheadMin - half);
+    f.look = {roadCentreX + (leaderPos.x - roadCentreX) * sideFollow, leaderPos.y, look};
+    return f;
+}
+
+CameraRigScript::Framing CameraRigScript::ClimbFraming(const glm::vec3& front, float height) const {
+    Framing f;
+    f.pitch = climbPitch;
+    f.yaw = climbYaw;
+    f.size = std::clamp(height * 0.8f + 2.5f, 6.0f, kRunSize);
+    // The middle of the wall, a little in front of it, where the ladder stands.
+    f.look = front + glm::vec3(0.0f, height * 0.5f, -1.0f);
+    return f;
+}
+
+CameraRigScript::Framing CameraRigScript::RoofFraming(const glm::vec3& front, float height) const {
+    Framing f;
+    f.pitch = roofPitch;
+    f.yaw = roofYaw;
+    f.size = std::clamp(height * 0.5f + 4.0f, 6.0f, kRunSize);
+    f.look = front + glm::vec3(0.0f, height, 2.0f);
+    return f;
+}
+
+float CameraRigScript::CrowdDepth(const glm::vec3& leaderPos) {
+    const ZombiesControl* control = zombiesControl.Get();
+    depths_.clear();
+    if (control) {
+        for (const engine::Ref<ZombieScript>& ref : control->zombieList) {
+            if (const ZombieScript* member = ref.Get()) {
+                depths_.push_back(leaderPos.z - member->transform().position().z);
+            }
+        }
+    }
+    if (depths_.empty()) {
+        return 0.0f;
+    }
+    // The crowd is where nine members in ten are: a straggler left behind (stuck at a wall, held
+    // at a door) does not drag the view back. Nor does a crowd spread over more than 14 units.
+    auto at = depths_.begin() + static_cast<std::ptrdiff_t>((depths_.size() - 1) * 9 / 10);
+    std::nth_element(depths_.begin(), at, depths_.end());
+    return std::clamp(*at, 0.0f, 14.0f);
+}
+
+CameraRigScript::Framing CameraRigScript::Target(engine::Camera& camera) {
+    const MyCharacterController* character = leader.Get();
+    if (!character) {
+        return current_;
+    }
+    glm::vec3 leaderPos = character->transform().position();
+    const ZombiesControl* control = zombiesControl.Get();
+    bool onRoof = control && control->isAllOnTop;
+    bool atBuilding = character->isClimbing || character->isInClimberPosition || onRoof;
+    if (atBuilding && !building_) {
+        if (ClimbBuildingScript* found = character->climbBuildingScript.Get()) {
+            building_ = found;
+        } else {
+            building_ = scene().FindComponent<ClimbBuildingScript>();
+        }
+    }
+    const ClimbBuildingScript* building = building_.Get();
+    if (atBuilding && building) {
+        glm::vec3 front = building->transform().position();
+        float height = building->endPoint ? building->endPoint->transform().position().y - front.y
+                                          : static_cast<float>(building->maxClimbCount);
+        return onRoof ? RoofFraming(front, height) : ClimbFraming(front, height);
+    }
+    return RunFraming(leaderPos, CrowdDepth(leaderPos), camera.orthographicSize);
+}
+
+void CameraRigScript::OnLateUpdate() {
+    engine::Camera* camera = cameraView.Get();
+    if (!camera) {
+        return;
+    }
+    Framing target = Target(*camera);
+    if (!started_) {
+        // The first frame is framed at once: the home screen never shows the camera settling.
+        started_ = true;
+        current_ = target;
+        current_.size = camera->orthographicSize;
+    }
+    float k = 1.0f - std::exp(-time().deltaTime / std::max(easeSeconds, 1e-3f));
+    Framing next;
+    next.look = current_.look + (target.look - current_.look) * k;
+    next.pitch = current_.pitch + (target.pitch - current_.pitch) * k;
+    next.yaw = current_.yaw + (target.yaw - current_.yaw) * k;
+    next.size = current_.size + (target.size - current_.size) * k;
+    // Only the change of the rig's wish moves the size, so the player's pinch stays; never out of
+    // the rebound's range, nor further out than the pinch has it.
+    float change = next.size - current_.size;
+    if (change != 0.0f) {
+        float s = camera->orthographicSize;
+        camera->orthographicSize =
+            std::clamp(s + change, std::min(s, kSmallestSize), std::max(s, kLargestSize));
+    }
+    current_ = next;
+    Place(*camera, current_);
+}
+
+void CameraRigScript::Place(engine::Camera& camera, const Framing& framing) {
+    glm::quat rotation = engine::EulerToQuat({framing.pitch, framing.yaw, 0.0f});
+    glm::vec3 forward = ForwardOf(framing.pitch, framing.yaw);
+    camera.transform().SetPositionAndRotation(framing.look - forward * distance, rotation);
+    PlaceSky(camera, framing.look.y);
+}
+
+void CameraRigScript::PlaceSky(engine::Camera& camera, float groundY) {
+    engine::GameObject* backdrop = sky.Get();
+    if (!backdrop) {
+        return;
+    }
+    const engine::Transform& eye = camera.transform();
+    float line = (2.0f * skyLine - 1.0f) * camera.orthographicSize;
+    glm::vec3 origin = eye.position() + eye.up() * line;
+    glm::vec3 forward = eye.forward();
+    float depth = camera.farClipPlane * 0.9f;
+    if (forward.y < -0.05f) {
+        depth = std::min(depth, (origin.y - groundY) / -forward.y + 0.4f);
+    }
+    backdrop->transform().SetLocalPosition({0.0f, line, depth});
+}
+
+} // namespace game
