@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 namespace {
@@ -95,6 +96,30 @@ int WhiteColumnGroups(const Image& image, int x0, int y0, int x1, int y1) {
     return groups;
 }
 
+bool IsGateRed(const unsigned char* p) {
+    return p[0] > 140 && p[1] < 90 && p[2] < 100;
+}
+
+bool IsGateBlue(const unsigned char* p) {
+    return p[2] > 150 && p[2] > p[0] + 60;
+}
+
+// Test zombies are painted pure magenta all over, so that lit, they stay the only pixels with
+// red and blue high and green low.
+bool IsMagenta(const unsigned char* p) {
+    return p[0] > 60 && p[2] > 60 && p[1] < 30 && std::abs(p[0] - p[2]) < 40;
+}
+
+int CountIn(const Image& image, int x0, int y0, int x1, int y1, bool (*test)(const unsigned char*)) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            count += test(image.At(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,6 +149,26 @@ protected:
   {"name": "Split", "position": [0, -3, 0],
    "components": [{"type": "TextMesh", "text": "÷", "characterSize": 2}]}
 ]})";
+    }
+
+    // A copy of the shipped assets in the work folder, for a run that changes some of them.
+    fs::path CopyAssets() {
+        fs::path copy = work / "game-assets";
+        fs::copy(fs::path(SHAMBLE_SOURCE_DIR) / "assets", copy, fs::copy_options::recursive);
+        return copy;
+    }
+
+    // A store whose crowd upgrade starts the level with `members` members.
+    fs::path StoreWithCrowd(const std::string& name, int members) {
+        fs::path data = work / name;
+        fs::create_directories(data);
+        std::string command =
+            "sqlite3 '" + (data / "prefs.sqlite3").string() +
+            "' \"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT "
+            "NULL); INSERT INTO prefs VALUES ('PREF_UpgradeLevel_0', 'int', " +
+            std::to_string(members) + ");\"";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return data;
     }
 
     // Skips the test, with the reason, where this machine has no GL for an offscreen context.
@@ -315,6 +360,161 @@ TEST_F(ScreenshotTest, PayoutCoinsAreOnTheScreenInFlight) {
         }
     }
     EXPECT_GT(gold, 2000);
+}
+
+} // namespace
+
+namespace {
+
+// What a player must read at a glance: a row of bad gates is red, a row of good ones is not.
+// The first row of level 1 is dealt from map data that holds only two values of one operation.
+TEST_F(ScreenshotTest, DivideGatesAreRedAndAddGatesAreNot) {
+    fs::path assets = CopyAssets();
+    struct Case {
+        const char* operation;
+        bool red;
+    };
+    for (Case c : {Case{"Divide", true}, Case{"Add", false}}) {
+        SCOPED_TRACE(c.operation);
+        std::ofstream(assets / "Mapdata" / "MapData_1.json")
+            << R"({"zoneNode": [{"ChangeType": ")" << c.operation << R"(", "number": 2}, {"ChangeType": ")"
+            << c.operation << R"(", "number": 3}]})";
+        std::ofstream(work / "wait.txt") << "wait 0.5\n";
+        fs::path shot = work / (std::string(c.operation) + ".png");
+        GameRun run =
+            RunGame(work, "--headless --level 1 --assets '" + assets.string() + "' --data-dir '" +
+                              (work / c.operation).string() + "' --script '" + (work / "wait.txt").string() +
+                              "' --screenshot '" + shot.string() + "'");
+        if (NoGl(run)) {
+            GTEST_SKIP() << "no GL on this machine: " << run.errors;
+        }
+        ASSERT_EQ(run.status, 0) << run.errors;
+        Image image;
+        ASSERT_TRUE(LoadPng(shot, image));
+        // The gates stand in the middle of the road, in the upper half of the home screen, below the sky; the
+        // kerbs (red too) run along the road's edges, outside this box.
+        int red = CountIn(image, 130, 140, 410, 460, IsGateRed);
+        int blue = CountIn(image, 130, 140, 410, 460, IsGateBlue);
+        if (c.red) {
+            EXPECT_GT(red, 6000);
+            EXPECT_LT(blue, 200);
+        } else {
+            EXPECT_LT(red, 200);
+            EXPECT_GT(blue, 6000);
+        }
+    }
+}
+
+// With 300 members on the run the count is a white number in a dark rim somewhere on the screen:
+// white pixels with a near-black pixel a few pixels away (lane dashes and kerbs are white on
+// grey or red, never on black).
+TEST_F(ScreenshotTest, TheCountIsOnTheScreenWithThreeHundredMembers) {
+    fs::path data = StoreWithCrowd("crowd", 300);
+    std::ofstream(work / "run.txt") << "wait 1\npress HomeView.startBtn\nwait 0.5\ndown 270 200\n"
+                                       "drag 0 100 0.5\nhold 3\n";
+    fs::path shot = work / "crowd.png";
+    GameRun run =
+        RunGame(work, "--headless --seed 1 --data-dir '" + data.string() + "' --script '" +
+                          (work / "run.txt").string() + "' --state '" + (work / "state.json").string() +
+                          "' --screenshot '" + shot.string() + "'");
+    if (NoGl(run)) {
+        GTEST_SKIP() << "no GL on this machine: " << run.errors;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
+    nlohmann::json state = nlohmann::json::parse(ReadFile(work / "state.json"));
+    ASSERT_GE(state["members"].get<int>(), 300);
+    Image image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    auto nearBlack = [](const unsigned char* p) { return p[0] < 40 && p[1] < 40 && p[2] < 45; };
+    int rimmed = 0;
+    int top = image.height;
+    int bottom = 0;
+    for (int y = 4; y < image.height - 4; ++y) {
+        for (int x = 4; x < image.width - 4; ++x) {
+            const unsigned char* p = image.At(x, y);
+            if (!(p[0] > 235 && p[1] > 235 && p[2] > 235)) {
+                continue;
+            }
+            if (nearBlack(image.At(x - 4, y)) || nearBlack(image.At(x + 4, y)) ||
+                nearBlack(image.At(x, y - 4)) || nearBlack(image.At(x, y + 4))) {
+                ++rimmed;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GT(rimmed, 150) << "no outlined count on the screen";
+    // Large: a line of the count is more than a twentieth of the screen high.
+    EXPECT_GT(bottom - top, image.height / 20);
+}
+
+// At the building the ladder of members rises up the wall: in one column of the screen the
+// members (painted magenta for the test) stand over a tall stretch, at least a quarter of the
+// screen's height, with only small gaps between one member and the next.
+TEST_F(ScreenshotTest, AtTheBuildingTheLadderRisesUpTheScreen) {
+    fs::path assets = CopyAssets();
+    fs::path scenePath = assets / "Scene" / "MyGame.json";
+    nlohmann::json scene = nlohmann::json::parse(ReadFile(scenePath));
+    auto paint = [](nlohmann::json& object) {
+        for (nlohmann::json& component : object["components"]) {
+            if (component["type"] == "MeshRenderer") {
+                for (const char* field : {"color", "skinColor", "legColor", "eyeColor"}) {
+                    component[field] = {1, 0, 1, 1};
+                }
+                component["colorVariation"] = 0;
+            }
+        }
+    };
+    for (nlohmann::json& object : scene["objects"]) {
+        if (object["name"] == "ZombieTemplate") {
+            paint(object);
+        } else if (object["name"] == "Zombies") {
+            for (nlohmann::json& child : object["children"]) {
+                paint(child);
+            }
+        }
+    }
+    std::ofstream(scenePath) << scene.dump();
+
+    // The autoplayer's level 1, once to find when the last rung is taken, then again to that
+    // moment and a second more, when the members walk over the roof.
+    std::string common = "--headless --autoplay --seed 1 --assets '" + assets.string() + "' ";
+    GameRun first = RunGame(work, common + "--levels 1 --data-dir '" + (work / "a").string() + "' --trace '" +
+                                      (work / "trace.jsonl").string() + "'");
+    ASSERT_EQ(first.status, 0) << first.errors;
+    double lastRung = -1.0;
+    std::istringstream lines(ReadFile(work / "trace.jsonl"));
+    for (std::string line; std::getline(lines, line);) {
+        nlohmann::json entry = nlohmann::json::parse(line);
+        if (entry["kind"] == "log" && entry["text"].get<std::string>().rfind("climberCount :", 0) == 0) {
+            lastRung = entry["t"].get<double>();
+        }
+    }
+    ASSERT_GT(lastRung, 0.0) << "the autoplayer never climbed";
+    fs::path shot = work / "climb.png";
+    GameRun run = RunGame(work, common + "--seconds " + std::to_string(lastRung + 1.0) + " --data-dir '" +
+                                    (work / "b").string() + "' --screenshot '" + shot.string() + "'");
+    if (NoGl(run)) {
+        GTEST_SKIP() << "no GL on this machine: " << run.errors;
+    }
+    ASSERT_EQ(run.status, 0) << run.errors;
+    Image image;
+    ASSERT_TRUE(LoadPng(shot, image));
+    int tallest = 0;
+    for (int x = 0; x < image.width; ++x) {
+        int gap = 0;
+        int start = -1;
+        for (int y = 0; y < image.height; ++y) {
+            if (IsMagenta(image.At(x, y))) {
+                start = start < 0 ? y : start;
+                gap = 0;
+                tallest = std::max(tallest, y - start + 1);
+            } else if (start >= 0 && ++gap > 14) {
+                start = -1;
+            }
+        }
+    }
+    EXPECT_GT(tallest, image.height / 4) << "no tall ladder on the screen";
 }
 
 } // namespace
