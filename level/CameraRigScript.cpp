@@ -35,7 +35,8 @@ void CameraRigScript::Describe(engine::FieldTable& table) {
     table.Float("sideFollow", &CameraRigScript::sideFollow).Optional();
     table.Float("pitchShallow", &CameraRigScript::pitchShallow).Optional();
     table.Float("pitchDeep", &CameraRigScript::pitchDeep).Optional();
-    table.Float("deepCrowd", &CameraRigScript::deepCrowd).Optional();
+    table.Float("aheadBase", &CameraRigScript::aheadBase).Optional();
+    table.Float("aheadGrow", &CameraRigScript::aheadGrow).Optional();
     table.Float("bottomMargin", &CameraRigScript::bottomMargin).Optional();
     table.Float("aheadMin", &CameraRigScript::aheadMin).Optional();
     table.Float("distance", &CameraRigScript::distance).Optional();
@@ -50,11 +51,15 @@ void CameraRigScript::Describe(engine::FieldTable& table) {
 CameraRigScript::Framing CameraRigScript::RunFraming(const glm::vec3& leaderPos, float crowdDepth,
                                                      float size) const {
     Framing f;
-    float deep = std::clamp((crowdDepth - 3.0f) / (deepCrowd - 3.0f), 0.0f, 1.0f);
-    f.pitch = pitchShallow + (pitchDeep - pitchShallow) * deep;
     f.size = kRunSize;
-    // Half the ground the view spans along the road, from its middle to its top or bottom edge.
-    float half = size / std::sin(glm::radians(f.pitch));
+    // The road the view should span: the track wished for ahead, the crowd, and the margin under
+    // it. An orthographic view pitched p spans size / sin(p) of ground on each side of its middle,
+    // so the pitch that spans it is found from that (and kept between the two limits).
+    float ahead = aheadBase + aheadGrow * crowdDepth;
+    float half = (ahead + crowdDepth) / (2.0f * (1.0f - bottomMargin));
+    float pitch = glm::degrees(std::asin(std::min(1.0f, size / std::max(half, 1e-3f))));
+    f.pitch = std::clamp(pitch, pitchDeep, pitchShallow);
+    half = size / std::sin(glm::radians(f.pitch));
     float back = leaderPos.z - crowdDepth;
     // The crowd's back just above the bottom edge...
     float look = back + half - bottomMargin * 2.0f * half;

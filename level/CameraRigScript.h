@@ -42,14 +42,17 @@ public:
     // The road's middle, x; the rig follows the leader sideways `sideFollow` of the way from it.
     float roadCentreX = 0.0f;
     float sideFollow = 0.25f; // [Limit: 0..1]
-    // Pitch with a shallow crowd and with a crowd `deepCrowd` units deep. [Units: degrees]
-    float pitchShallow = 52.0f;
-    float pitchDeep = 36.0f;
-    float deepCrowd = 9.0f; // [Units: world units] [Limit: > 3]
+    // The steepest and the flattest pitch of the run. [Units: degrees]
+    float pitchShallow = 58.0f;
+    float pitchDeep = 30.0f;
+    // The track the run shows ahead of the leader: this much, and this much more for every unit
+    // the crowd reaches back, so a growing crowd sees further. [Units: world units]
+    float aheadBase = 21.0f;
+    float aheadGrow = 0.35f;
     // The back of the crowd sits this share of the screen's height above its bottom edge.
     float bottomMargin = 0.12f; // [Limit: 0..0.5]
-    // At least this much track shows ahead of the leader. [Units: world units]
-    float aheadMin = 10.0f;
+    // At least this much track shows ahead of the leader, whatever the size. [Units: world units]
+    float aheadMin = 8.0f;
     // The camera's distance from the point it looks at (orthographic: only for the clip planes).
     float distance = 30.0f;
     // At the building: turn, pitch and the size it wishes for (the wall's height x 0.8 + 2.5,

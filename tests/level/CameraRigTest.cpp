@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include "app/AutoPlayer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SceneDrawList.h"
+#include "engine/render/TextMesh.h"
+#include "level/CameraRigScript.h"
+#include "tests/level/LevelHarness.h"
+
+namespace game::testing {
+namespace {
+
+bool Inside(glm::vec3 viewport) {
+    return viewport.x >= 0.0f && viewport.x <= 1.0f && viewport.y >= 0.0f && viewport.y <= 1.0f &&
+           viewport.z > 0.0f;
+}
+
+// The count as it is drawn this frame: the world label with the count's text and size.
+const engine::WorldTextDraw* DrawnCount(const engine::SceneDrawList& list, const TitleCursorScript& label) {
+    const engine::TextMesh* text = label.textMesh.Get();
+    for (const engine::WorldTextDraw& draw : list.texts) {
+        if (text && draw.text == text->text && draw.lineHeight >= text->characterSize * 0.99f) {
+            return &draw;
+        }
+    }
+    return nullptr;
+}
+
+// A player never loses the leader or the count: from the home screen through the run, the
+// doors, the climb and the roof walk to the win screen, both are inside the screen in every
+// frame of the autoplayer's level, with the starting crowd and with a hundred members.
+TEST(CameraRigTest, TheLeaderAndTheCountStayOnScreenThroughAnAutoplayedLevel) {
+    for (int crowd : {1, 100}) {
+        SCOPED_TRACE(crowd);
+        LevelHarness level(1, crowd);
+        app::AutoPlayer player(level.host);
+        engine::SceneDrawList list;
+        int frames = 0;
+        for (; frames < 60 * 60 && player.finishedLevels() == 0; ++frames) {
+            player.BeforeFrame();
+            level.Frames(1);
+            if (player.finishedLevels() > 0) {
+                break;
+            }
+            engine::Camera* camera = engine::Camera::main(level.scene());
+            ASSERT_NE(camera, nullptr);
+            glm::vec3 chest = level.player().transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+            ASSERT_TRUE(Inside(camera->WorldToViewportPoint(chest)))
+                << "leader off screen at frame " << frames;
+            list.Collect(level.scene());
+            const TitleCursorScript& label = level.label();
+            if (!label.textMesh->gameObject().activeInHierarchy()) {
+                continue; // the level is lost: the count is gone
+            }
+            const engine::WorldTextDraw* count = DrawnCount(list, label);
+            ASSERT_NE(count, nullptr) << "no count drawn at frame " << frames;
+            ASSERT_TRUE(Inside(camera->WorldToViewportPoint(count->position)))
+                << "count off screen at frame " << frames;
+        }
+        EXPECT_EQ(player.finishedLevels(), 1) << "the level did not end in " << frames << " frames";
+    }
+}
+
+// On the run the rig never touches the size, so a pinch stays; the rig's own wish at the
+// building moves the size by its change only, inside 4..12.
+TEST(CameraRigTest, APinchedSizeStaysAndTheRigOnlyAddsItsOwnChange) {
+    LevelHarness level;
+    level.Frames(2);
+    engine::Camera* camera = engine::Camera::main(level.scene());
+    camera->orthographicSize = 6.0f; // as a pinch leaves it
+    level.Drag({270, 200}, {0, 100}, 0.5f);
+    level.Seconds(2.0f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 6.0f);
+
+    // At the building the rig wishes for less than 10: the pinched size falls by as much, never
+    // under 4.
+    level.Lift();
+    level.character().isClimbing = true;
+    level.Seconds(1.5f);
+    EXPECT_LT(camera->orthographicSize, 6.0f);
+    EXPECT_GE(camera->orthographicSize, 4.0f);
+}
+
+// The deeper the crowd, the flatter the view and the further ahead its top edge reaches, with
+// the crowd's back always above the bottom edge.
+TEST(CameraRigTest, ADeeperCrowdSeesMoreTrackAhead) {
+    CameraRigScript rig;
+    const glm::vec3 leader{0.0f, 0.0f, 40.0f};
+    float previousTop = -1e9f;
+    for (float depth : {1.0f, 4.0f, 7.0f, 10.0f}) {
+        SCOPED_TRACE(depth);
+        CameraRigScript::Framing f = rig.RunFraming(leader, depth, 10.0f);
+        float half = 10.0f / std::sin(glm::radians(f.pitch));
+        float top = f.look.z + half;
+        float bottom = f.look.z - half;
+        EXPECT_GE(top, previousTop);
+        EXPECT_LT(bottom, leader.z - depth) << "the crowd's back is in view";
+        EXPECT_GE(top, leader.z + rig.aheadBase);
+        EXPECT_FLOAT_EQ(f.look.x, 0.0f);
+        previousTop = top;
+    }
+    EXPECT_LT(rig.RunFraming(leader, 10.0f, 10.0f).pitch, rig.RunFraming(leader, 1.0f, 10.0f).pitch);
+}
+
+} // namespace
+} // namespace game::testing
