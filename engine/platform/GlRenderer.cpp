@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <epoxy/gl.h>
-#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -109,10 +108,10 @@ const glm::vec3 kLightDirection = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.55f)
 constexpr float kLabelShadowOffset = 0.05f;
 constexpr glm::vec4 kLabelShadowColor{0.0f, 0.0f, 0.0f, 0.6f};
 // An outlined label's rim, and a bold label's extra strokes, as fractions of a line.
-constexpr float kLabelOutline = 0.06f;
-constexpr float kLabelBold = 0.018f;
+constexpr float kLabelOutline = 0.05f;
+constexpr float kLabelBold = 0.03f;
 constexpr glm::vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.28f};
-constexpr int kDiscSegments = 16;
+constexpr int kDiscSegments = 12;
 
 struct Instance {
     glm::vec4 model[4];
@@ -636,19 +635,19 @@ void GlRenderer::DrawWorldLabels(const SceneDrawList& list, const glm::mat4& vie
         };
         const float unit = text.lineHeight;
         if (text.outlineColor.a > 0.0f) {
+            // Four diagonal copies make the rim: the software rasteriser pays for every blended
+            // pixel, and eight copies read no better at this size.
             glm::vec4 rim = text.outlineColor * glm::vec4(1, 1, 1, text.color.a);
-            for (int i = 0; i < 8; ++i) {
-                float angle = glm::quarter_pi<float>() * static_cast<float>(i);
-                glyphs(glm::vec2(std::cos(angle), std::sin(angle)) * (kLabelOutline * unit), rim);
+            for (glm::vec2 corner :
+                 {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)}) {
+                glyphs(corner * (kLabelOutline * unit), rim);
             }
         } else {
             glyphs(glm::vec2(1.0f, -1.0f) * (kLabelShadowOffset * unit),
                    kLabelShadowColor * glm::vec4(1, 1, 1, text.color.a));
         }
         if (text.bold) {
-            for (glm::vec2 shift : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(0, 1)}) {
-                glyphs(shift * (kLabelBold * unit), text.color);
-            }
+            glyphs(glm::vec2(kLabelBold * unit, 0.0f), text.color);
         }
         glyphs(glm::vec2(0.0f), text.color);
     }

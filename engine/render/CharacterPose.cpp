@@ -66,6 +66,9 @@ CharacterParts CharacterPose::Parts(const CharacterPoseInput& input) {
     add(Limb({-0.335f, shoulder, 0.0f}, armBase - armSway, armSize), CharacterPaint::Skin, 0.9f);
     add(Limb({0.335f, shoulder, 0.0f}, armBase + armSway, armSize), CharacterPaint::Skin, 0.9f);
     add(glm::scale(headPlace, glm::vec3(head)), CharacterPaint::Skin, 1.0f);
+    if (input.facingAway) {
+        return out;
+    }
     for (float side : {-1.0f, 1.0f}) {
         glm::mat4 eye = glm::translate(headPlace, {side * 0.11f, 0.04f, head * 0.5f + 0.005f});
         add(glm::scale(eye, {0.1f, 0.08f, 0.04f}), CharacterPaint::Eyes, 1.0f);

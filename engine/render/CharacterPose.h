@@ -36,6 +36,8 @@ struct CharacterPoseInput {
     float normalizedTime = 0.0f;
     // A figure too small on the screen for arms, eyes and two legs to be told apart.
     bool small = false;
+    // The face is turned away from the camera: the eyes are left out (they could not be seen).
+    bool facingAway = false;
 };
 
 // The parts of one pose, in drawing order.
@@ -50,9 +52,9 @@ struct CharacterParts {
     const CharacterPart* end() const { return parts.data() + count; }
 };
 
-// The renderer's pose of a Character mesh: legs, body, arms, head and eyes, in that order (a
-// small figure: legs as one block, body, arms as one block, head). The legs swing against each
-// other and the body bobs once per step, both in proportion to "Forward" (clamped to 0..1); a
+// The renderer's pose of a Character mesh: legs, body, arms, head and eyes, in that order (no
+// eyes when facing away; a small figure: legs as one block, body, arms as one block, head). The legs swing
+// against each other and the body bobs once per step, both in proportion to "Forward" (clamped to 0..1); a
 // character with Forward 0 stands still whatever the cycle's time. Every part is a box, so a
 // figure is 96 triangles (48 when small).
 class CharacterPose {

@@ -30,6 +30,9 @@ constexpr float kShadowRadius = 0.38f;
 
 // A figure shorter than this on the screen is drawn with its few-part pose.
 constexpr float kSmallFigurePixels = 22.0f;
+// A figure whose forward and the camera's agree more than this shows the camera the back of its
+// head.
+constexpr float kFacingAway = 0.2f;
 
 struct CharacterColors {
     glm::vec4 clothes{1.0f};
@@ -169,6 +172,9 @@ private:
         }
         const float height = CharacterPose::kHeight * glm::length(glm::vec3(model[1]));
         pose.small = ScreenPixels(glm::vec3(model[3]), height) < kSmallFigurePixels;
+        // Seen from behind (most of the crowd, running away from the camera) the face is hidden.
+        pose.facingAway = camera_ != nullptr &&
+                          glm::dot(glm::normalize(glm::vec3(model[2])), list_.cameraForward) > kFacingAway;
         const CharacterColors colors = ColorsOf(object, renderer);
         for (const CharacterPart& part : CharacterPose::Parts(pose)) {
             glm::vec4 color = colors.Of(part.paint);

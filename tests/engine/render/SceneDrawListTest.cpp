@@ -200,7 +200,11 @@ TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
     animator->Advance(animator->cycleSeconds * 0.25f);
 
     engine::SceneDrawList list = Collect();
-    auto parts = engine::CharacterPose::Parts({true, 1.0f, animator->normalizedTime()});
+    // It runs away from the camera, which sees the back of its head: no eyes.
+    engine::CharacterPoseInput pose{true, 1.0f, animator->normalizedTime()};
+    pose.facingAway = true;
+    auto parts = engine::CharacterPose::Parts(pose);
+    ASSERT_EQ(parts.size(), engine::CharacterPose::kPartCount - 2);
     ASSERT_EQ(list.opaque.size(), parts.size());
     glm::mat4 placement = zombie.transform().localToWorldMatrix();
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -231,6 +235,7 @@ TEST_F(SceneDrawListTest, CharactersWearTheirColoursVaryAndShrinkToFewPartsWhenS
     std::vector<engine::MeshRenderer*> figures;
     for (float x : {-1.0f, 1.0f}) {
         engine::MeshRenderer& figure = Shape("Zombie", {x, 0, 6}, shirt, MeshShape::Character);
+        figure.transform().SetLocalEulerAngles({0, 180, 0}); // facing the camera: eyes too
         figure.skinColor = skin;
         figure.legColor = legs;
         figure.eyeColor = eyes;
