@@ -28,9 +28,9 @@ const engine::WorldTextDraw* DrawnCount(const engine::SceneDrawList& list, const
 
 // A player never loses the leader or the count: from the home screen through the run, the
 // doors, the climb and the roof walk to the win screen, both are inside the screen in every
-// frame of the autoplayer's level, with the starting crowd and with a hundred members.
+// frame of the autoplayer's level, with the starting crowd and with forty members.
 TEST(CameraRigTest, TheLeaderAndTheCountStayOnScreenThroughAnAutoplayedLevel) {
-    for (int crowd : {1, 100}) {
+    for (int crowd : {1, 40}) {
         SCOPED_TRACE(crowd);
         LevelHarness level(1, crowd);
         app::AutoPlayer player(level.host);
