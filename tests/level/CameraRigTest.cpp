@@ -37,7 +37,7 @@ TEST(CameraRigTest, TheLeaderAndTheCountStayOnScreenThroughAnAutoplayedLevel) {
         engine::SceneDrawList list;
         int frames = 0;
         for (; frames < 60 * 60 && player.finishedLevels() == 0; ++frames) {
-            player.BeforeFrame();
+            player.BeforeFrame(LevelHarness::kFrame);
             level.Frames(1);
             if (player.finishedLevels() > 0) {
                 break;
