@@ -32,6 +32,11 @@ void Component::SetEnabled(bool enabled) {
     scene().SyncComponent(*this);
 }
 
+void Component::LeaveMoment(std::uint8_t moment) {
+    leftMoments_ |= moment;
+    scene().momentsLeft_ = true;
+}
+
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyPending_ && !gameObject_->IsDestroying() && gameObject_->activeInHierarchy();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Object.h"
 #include "engine/time/Routine.h"
 
@@ -31,6 +33,11 @@ struct Time;
 //   destroyed (after OnDisable), only if OnCreate ran.
 //
 // Components are created by GameObject::AddComponent or by the data loader, never by hand.
+//
+// The scene visits a component in the per-frame moments (OnPhysicsStep, OnUpdate, OnLateUpdate)
+// only while it overrides them: the first time one of those base versions runs, the component
+// leaves that moment's list. An override that means to do nothing more than its base class calls
+// the nearest base that overrides the moment, never Component's own.
 class Component : public Object {
 public:
     ~Component() override;
@@ -58,9 +65,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    virtual void OnPhysicsStep() { LeaveMoment(kPhysicsStepMoment); }
+    virtual void OnUpdate() { LeaveMoment(kUpdateMoment); }
+    virtual void OnLateUpdate() { LeaveMoment(kLateUpdateMoment); }
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnDisable() {}
@@ -72,6 +79,13 @@ private:
     // The physics world raises OnTriggerEnter / OnTriggerExit after each physics step.
     friend class PhysicsWorld;
 
+    // The per-frame moments, as bits of `leftMoments_`.
+    static constexpr std::uint8_t kPhysicsStepMoment = 1;
+    static constexpr std::uint8_t kUpdateMoment = 2;
+    static constexpr std::uint8_t kLateUpdateMoment = 4;
+    // The base version of a per-frame moment ran: the component does not override it.
+    void LeaveMoment(std::uint8_t moment);
+
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -79,6 +93,8 @@ private:
     // Whether OnEnable was the last of OnEnable / OnDisable to run.
     bool live_ = false;
     bool destroyPending_ = false;
+    // The per-frame moments this component leaves to the base class.
+    std::uint8_t leftMoments_ = 0;
 };
 
 } // namespace engine

@@ -116,7 +116,10 @@ GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const
 // ---- moments ----
 
 void Scene::Register(Component& component) {
-    components_.push_back(&component);
+    unstarted_.push_back(&component);
+    physicsStepList_.push_back(&component);
+    updateList_.push_back(&component);
+    lateUpdateList_.push_back(&component);
     SyncComponent(component);
 }
 
@@ -202,14 +205,20 @@ void Scene::AbandonHeld(const std::vector<GameObject*>& builtRoots) {
 
 // ---- frame ----
 
-template <class Fn> void Scene::ForEachLive(Fn&& fn) {
+template <class Fn> void Scene::ForEachLive(std::vector<Component*>& list, std::uint8_t moment, Fn&& fn) {
     // Components added during the walk start next frame; the vector may grow meanwhile.
-    std::size_t count = components_.size();
+    momentsLeft_ = false;
+    std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
+        Component* component = list[i];
         if (component->started_ && component->live_ && component->isActiveAndEnabled()) {
             fn(*component);
         }
+    }
+    if (momentsLeft_) {
+        std::erase_if(list,
+                      [moment](Component* component) { return (component->leftMoments_ & moment) != 0; });
+        momentsLeft_ = false;
     }
 }
 
@@ -232,20 +241,26 @@ template <class Fn> void Scene::ForEachSystem(Fn&& fn) {
 }
 
 void Scene::StartPending() {
-    std::size_t count = components_.size();
+    if (unstarted_.empty()) {
+        return;
+    }
+    // By index over the components present at the start: those added meanwhile start next frame.
+    std::size_t count = unstarted_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* component = components_[i];
+        Component* component = unstarted_[i];
         if (!component->started_ && component->live_ && component->isActiveAndEnabled()) {
             component->started_ = true;
             component->OnStart();
         }
     }
+    std::erase_if(unstarted_, [](Component* component) { return component->started_; });
 }
 
 void Scene::PhysicsStep() {
     time_.inPhysicsStep = true;
     ++time_.physicsStepCount;
-    ForEachLive([](Component& component) { component.OnPhysicsStep(); });
+    ForEachLive(physicsStepList_, Component::kPhysicsStepMoment,
+                [](Component& component) { component.OnPhysicsStep(); });
     routines_.ResumePhysicsWaits();
     ForEachSystem([&](SceneSystem& system) { system.OnPhysicsWorldStep(time_.fixedDeltaTime); });
     time_.fixedTime += time_.fixedDeltaTime;
@@ -266,7 +281,7 @@ void Scene::RunFrame(float deltaSeconds) {
         PhysicsStep();
     }
 
-    ForEachLive([](Component& component) { component.OnUpdate(); });
+    ForEachLive(updateList_, Component::kUpdateMoment, [](Component& component) { component.OnUpdate(); });
 
     routines_.ResumeFrameWaits();
     tweens_.Update(deltaSeconds);
@@ -283,7 +298,8 @@ void Scene::RunFrame(float deltaSeconds) {
 
     ForEachSystem([&](SceneSystem& system) { system.OnFrameMotion(deltaSeconds); });
 
-    ForEachLive([](Component& component) { component.OnLateUpdate(); });
+    ForEachLive(lateUpdateList_, Component::kLateUpdateMoment,
+                [](Component& component) { component.OnLateUpdate(); });
 
     ForEachSystem([&](SceneSystem& system) { system.OnDraw(); });
 
@@ -383,7 +399,10 @@ void Scene::RemoveDestroyed() {
         return;
     }
     anyRemoved_ = false;
-    std::erase_if(components_, [](Component* component) { return component->destroyPending_; });
+    auto destroyed = [](Component* component) { return component->destroyPending_; };
+    for (std::vector<Component*>* list : {&unstarted_, &physicsStepList_, &updateList_, &lateUpdateList_}) {
+        std::erase_if(*list, destroyed);
+    }
     // Unlink destroyed objects from the tree, then free them; a destroyed object's
     // descendants are all destroyed with it.
     for (const auto& object : objects_) {

@@ -33,6 +33,9 @@ class ComponentRegistry;
 //   9. end of frame: destruction, then a pending scene load.
 // Components are visited in the order they were created; those created during a phase wait
 // for the next frame. Objects survive until the end of the frame in which they are destroyed.
+// Each per-frame moment (and OnStart) walks a list of its own: the components that have not
+// started yet, and for physics, update and late update those that override the moment, so a
+// frame costs nothing for a component that has no part in it.
 class Scene {
 public:
     // Builds the scene `name` into this (empty) scene; the program installs one that reads
@@ -76,6 +79,15 @@ public:
         return nullptr;
     }
     std::size_t ObjectCount() const { return objects_.size(); }
+    // How many components the per-frame moments walk (the others have no part in them).
+    struct MomentListSizes {
+        std::size_t physicsStep = 0;
+        std::size_t update = 0;
+        std::size_t lateUpdate = 0;
+    };
+    MomentListSizes momentListSizes() const {
+        return {physicsStepList_.size(), updateList_.size(), lateUpdateList_.size()};
+    }
 
     // While a builder runs (data loading, cloning), moments are held back; ReleaseMoments then
     // runs OnCreate / OnEnable of the built subtree, parents first.
@@ -129,7 +141,7 @@ private:
 
     void StartPending();
     void PhysicsStep();
-    template <class Fn> void ForEachLive(Fn&& fn);
+    template <class Fn> void ForEachLive(std::vector<Component*>& list, std::uint8_t moment, Fn&& fn);
     template <class Fn> void ForEachSystem(Fn&& fn);
     void EndOfFrame();
     void ProcessDestroyQueue();
@@ -143,7 +155,14 @@ private:
     std::vector<Transform*> roots_;
     // How many ChildList ranges of roots_ are alive.
     mutable int rootWalkers_ = 0;
-    std::vector<Component*> components_;
+    // Every component in creation order lives in each list until it has started, or has shown
+    // that it does not override the list's moment (Component::LeaveMoment), or is destroyed.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> physicsStepList_;
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateUpdateList_;
+    // A component left a moment's list during the current walk.
+    bool momentsLeft_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct DelayedDestroy {

@@ -81,6 +81,58 @@ TEST_F(SceneTest, DestructionRunsChildrenFirstAtTheEndOfTheFrame) {
     EXPECT_TRUE(scene.roots().empty());
 }
 
+// Components that log the per-frame moments they override, and one whose override calls that
+// of its base class, which overrides the moment too.
+class LateOnly : public engine::Component {
+public:
+    Log* log = nullptr;
+
+protected:
+    void OnLateUpdate() override { log->push_back(gameObject().name() + ".late"); }
+};
+class Updater : public engine::Component {
+public:
+    Log* log = nullptr;
+
+protected:
+    void OnUpdate() override { log->push_back(gameObject().name() + ".update"); }
+};
+class DerivedUpdater : public Updater {
+protected:
+    void OnUpdate() override {
+        Updater::OnUpdate();
+        log->push_back(gameObject().name() + ".derived");
+    }
+};
+class Idle : public engine::Component {};
+
+// Each per-frame moment walks only the components that override it, still in creation order;
+// the others leave its list after their first frame.
+TEST_F(SceneTest, APerFrameMomentVisitsOnlyTheComponentsThatOverrideIt) {
+    scene.CreateObject("A").AddComponent<LateOnly>()->log = &log;
+    AddRecorder(scene.CreateObject("B"), log);
+    scene.CreateObject("C").AddComponent<DerivedUpdater>()->log = &log;
+    scene.CreateObject("D").AddComponent<Idle>();
+    Take();
+
+    const Log frame = {"B.physics", "B.update", "C.update", "C.derived", "A.late", "B.late"};
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(), (Log{"B.start", "B.physics", "B.update", "C.update", "C.derived", "A.late", "B.late"}));
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(), frame);
+    Scene::MomentListSizes sizes = scene.momentListSizes();
+    EXPECT_EQ(sizes.physicsStep, 1u);
+    EXPECT_EQ(sizes.update, 2u);
+    EXPECT_EQ(sizes.lateUpdate, 2u);
+
+    // One added later joins every list at its place, after the others.
+    scene.CreateObject("E").AddComponent<Updater>()->log = &log;
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(),
+              (Log{"B.physics", "B.update", "C.update", "C.derived", "E.update", "A.late", "B.late"}));
+    EXPECT_EQ(scene.momentListSizes().update, 3u);
+}
+
 TEST_F(SceneTest, OnStartRunsBeforeTheFirstPhysicsStepAndUpdate) {
     AddRecorder(scene.CreateObject("P"), log);
     AddRecorder(scene.CreateObject("Q"), log);
