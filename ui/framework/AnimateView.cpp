@@ -14,19 +14,19 @@ void AnimateView::SetTrigger(std::string_view trigger) {
 }
 
 void AnimateView::OnEnter(BaseContext&) {
-    SetTrigger("OnEnter");
+    SetTrigger(triggers_.enter);
 }
 
 void AnimateView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
+    SetTrigger(triggers_.exit);
 }
 
 void AnimateView::OnPause(BaseContext&) {
-    SetTrigger("OnPause");
+    SetTrigger(triggers_.pause);
 }
 
 void AnimateView::OnResume(BaseContext&) {
-    SetTrigger("OnResume");
+    SetTrigger(triggers_.resume);
 }
 
 } // namespace game

@@ -23,14 +23,6 @@ void MainMenuView::OnCreate() {
     }
 }
 
-void MainMenuView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void MainMenuView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
-}
-
 void MainMenuView::OptionCallBack() {
     Singleton<ContextManager>::Instance()->Push(std::make_shared<OptionMenuContext>());
 }

@@ -11,10 +11,8 @@ namespace game {
 // "OnEnter".
 class MainMenuView : public AnimateView {
 public:
+    MainMenuView() : AnimateView(kLeaveOnPause) {}
     static void Describe(engine::FieldTable& table);
-
-    void OnPause(BaseContext& context) override;
-    void OnResume(BaseContext& context) override;
 
     // Pushes a new OptionMenuContext.
     void OptionCallBack();

@@ -43,18 +43,6 @@ void GameView::OnEnter(BaseContext& context) {
     InitView();
 }
 
-void GameView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void GameView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void GameView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
-}
-
 void GameView::InitView() {
     if (engine::Button* button = moveBtn.Get()) {
         button->gameObject().SetActive(true);

@@ -13,15 +13,13 @@ namespace game {
 // "GameView.ClickLoseViewBtn" for `invoke` while the screen exists.
 class GameView : public AnimateView {
 public:
+    GameView() : AnimateView(kLeaveOnPause) {}
     static void Describe(engine::FieldTable& table);
 
     // Shown when the screen opens and hidden 2 seconds later.
     engine::Ref<engine::Button> moveBtn;
 
     void OnEnter(BaseContext& context) override;
-    void OnExit(BaseContext& context) override;
-    void OnPause(BaseContext& context) override;
-    void OnResume(BaseContext& context) override;
 
     void InitView();
     void HideMoveBtn();

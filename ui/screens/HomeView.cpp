@@ -86,16 +86,8 @@ void HomeView::OnEnter(BaseContext& context) {
     InitView();
 }
 
-void HomeView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void HomeView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void HomeView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
+void HomeView::OnResume(BaseContext& context) {
+    AnimateView::OnResume(context);
     // The screen in front until now (the offline dialog) may have paid coins: what they buy
     // shows at once, while the coin label waits for the coins flying to it.
     InitBottomView();

@@ -28,6 +28,7 @@ namespace game {
 // HomeView.shockBtn (the parents of audioCloseTrn and shockCloseTrn).
 class HomeView : public AnimateView {
 public:
+    HomeView() : AnimateView(kLeaveOnPause) {}
     static void Describe(engine::FieldTable& table);
 
     // "Level " and the level number.
@@ -47,8 +48,6 @@ public:
     engine::Ref<engine::GameObject> shockCloseTrn;
 
     void OnEnter(BaseContext& context) override;
-    void OnExit(BaseContext& context) override;
-    void OnPause(BaseContext& context) override;
     // Back in front: the upgrade rows follow the balance; the coin label is left to the coin
     // effect that is flying to it.
     void OnResume(BaseContext& context) override;

@@ -33,18 +33,6 @@ void LoseView::OnEnter(BaseContext& context) {
     InitView();
 }
 
-void LoseView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void LoseView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void LoseView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
-}
-
 void LoseView::InitView() {
     payoutStarted_ = false;
     if (engine::Button* button = tryAgainBtn.Get()) {

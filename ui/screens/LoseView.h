@@ -20,6 +20,7 @@ namespace game {
 // steps without the light rays, the bar and the level advance.
 class LoseView : public AnimateView {
 public:
+    LoseView() : AnimateView(kLeaveOnPause) {}
     static constexpr std::int32_t kReward = 20; ///< coins for a lost level
 
     static void Describe(engine::FieldTable& table);
@@ -32,9 +33,6 @@ public:
     engine::Ref<engine::Button> tryAgainBtn;
 
     void OnEnter(BaseContext& context) override;
-    void OnExit(BaseContext& context) override;
-    void OnPause(BaseContext& context) override;
-    void OnResume(BaseContext& context) override;
 
     void InitView();
     void UpdateCoinText();

@@ -62,17 +62,9 @@ void OfflineMoneyView::OnEnter(BaseContext& context) {
     InitView();
 }
 
-void OfflineMoneyView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
+void OfflineMoneyView::OnExit(BaseContext& context) {
+    AnimateView::OnExit(context);
     StopAllRoutines();
-}
-
-void OfflineMoneyView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void OfflineMoneyView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
 }
 
 void OfflineMoneyView::InitView() {

@@ -21,6 +21,7 @@ namespace game {
 // dialog opens again, whether or not its exit animation has taken it out of reach.
 class OfflineMoneyView : public AnimateView {
 public:
+    OfflineMoneyView() : AnimateView(kLeaveOnPause) {}
     static void Describe(engine::FieldTable& table);
 
     engine::Ref<engine::Text> coinText;   ///< the amount on offer
@@ -35,8 +36,6 @@ public:
     void OnEnter(BaseContext& context) override;
     // Also stops the dialog's timed steps.
     void OnExit(BaseContext& context) override;
-    void OnPause(BaseContext& context) override;
-    void OnResume(BaseContext& context) override;
 
     void InitView();
     // Sets the amount label from a 64-bit amount as OnEnter does; the title is not shown.

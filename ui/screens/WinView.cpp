@@ -60,18 +60,6 @@ void WinView::OnEnter(BaseContext& context) {
     InitView();
 }
 
-void WinView::OnExit(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void WinView::OnPause(BaseContext&) {
-    SetTrigger("OnExit");
-}
-
-void WinView::OnResume(BaseContext&) {
-    SetTrigger("OnEnter");
-}
-
 void WinView::InitView() {
     payoutStarted_ = false;
     if (engine::Button* button = nextLevelBtn.Get()) {

@@ -18,6 +18,7 @@ namespace game {
 // game scene. The payout runs once per opening, however many taps reach the button.
 class WinView : public AnimateView {
 public:
+    WinView() : AnimateView(kLeaveOnPause) {}
     static constexpr std::int32_t kReward = 60; ///< coins for a won level
 
     static void Describe(engine::FieldTable& table);
@@ -36,9 +37,6 @@ public:
     std::int32_t progressImgNum = 0;
 
     void OnEnter(BaseContext& context) override;
-    void OnExit(BaseContext& context) override;
-    void OnPause(BaseContext& context) override;
-    void OnResume(BaseContext& context) override;
 
     void InitView();
     void UpdateCoinText();
