@@ -15,7 +15,6 @@
 #include "level/LevelState.h"
 #include "progress/Constants.h"
 #include "ui/framework/ScreenStateFields.h"
-#include "ui/screens/LevelScreenHooks.h"
 
 namespace app {
 
@@ -88,7 +87,6 @@ Status GameHost::Start(const Config& config) {
     trace_.SetTime(&scene_->time());
     game::AddLevelStateFields(stateReport_, *scene_);
     game::AddScreenStateFields(stateReport_);
-    game::InstallLevelScreenHandlers();
 
     // Analytics is not worth a game: with settings that cannot be read the run goes on without
     // the services (their events stay pending), as Load has said in the log.

@@ -5,15 +5,19 @@
 namespace game {
 
 // The level run's two ways out: the win screen after the finish and the lose screen when the
-// crowd runs out. The screen framework installs the pushes; until it does (tests of the level
-// run alone) a request only counts.
+// crowd runs out. The game scene's screens install the pushes as the scene is built and remove
+// them as it ends (ui/screens/LevelScreenHooks); without them (a scene with no screens, tests of
+// the level run alone) a request only counts.
 class LevelScreens {
 public:
     static void PushWinScreen();
     static void PushLoseScreen();
 
-    static void SetWinHandler(std::function<void()> handler) { winHandler_ = std::move(handler); }
-    static void SetLoseHandler(std::function<void()> handler) { loseHandler_ = std::move(handler); }
+    static void SetHandlers(std::function<void()> win, std::function<void()> lose) {
+        winHandler_ = std::move(win);
+        loseHandler_ = std::move(lose);
+    }
+    static void ClearHandlers() { SetHandlers(nullptr, nullptr); }
 
     static int winRequests() { return winRequests_; }
     static int loseRequests() { return loseRequests_; }

@@ -17,6 +17,7 @@
 #include "ui/framework/ContextManager.h"
 #include "ui/framework/Singleton.h"
 #include "ui/screens/GameViewContext.h"
+#include "ui/screens/LevelScreenHooks.h"
 #include "ui/screens/OfflineMoneyViewContext.h"
 
 namespace game {
@@ -42,6 +43,7 @@ engine::Button* HomeView::SwitchOf(const engine::Ref<engine::GameObject>& mark) 
 }
 
 void HomeView::OnCreate() {
+    InstallLevelScreenHandlers();
     if (engine::Button* button = startBtn.Get()) {
         button->controlName = "HomeView.startBtn";
         button->AddListener([this] { ClickStartBtn(); });
@@ -69,6 +71,7 @@ void HomeView::OnCreate() {
 
 void HomeView::OnDestroy() {
     GlobalTouchManager3::TouchDownEvent.Unsubscribe(*this, &HomeView::TouchDown);
+    RemoveLevelScreenHandlers();
 }
 
 void HomeView::TouchDown(glm::vec3 /*position*/) {

@@ -77,6 +77,7 @@ public:
     bool IsOpenSettings() const { return isOpenSettings; }
 
 protected:
+    // Also installs the level's ways out to the result screens, which OnDestroy removes.
     void OnCreate() override;
     void OnDestroy() override;
 

@@ -11,16 +11,21 @@
 namespace game {
 
 void InstallLevelScreenHandlers() {
-    LevelScreens::SetWinHandler([] {
-        if (const std::shared_ptr<ContextManager>& stack = Singleton<ContextManager>::Instance()) {
-            stack->Push(std::make_shared<WinViewContext>());
-        }
-    });
-    LevelScreens::SetLoseHandler([] {
-        if (const std::shared_ptr<ContextManager>& stack = Singleton<ContextManager>::Instance()) {
-            stack->Push(std::make_shared<LoseViewContext>());
-        }
-    });
+    LevelScreens::SetHandlers(
+        [] {
+            if (const std::shared_ptr<ContextManager>& stack = Singleton<ContextManager>::Instance()) {
+                stack->Push(std::make_shared<WinViewContext>());
+            }
+        },
+        [] {
+            if (const std::shared_ptr<ContextManager>& stack = Singleton<ContextManager>::Instance()) {
+                stack->Push(std::make_shared<LoseViewContext>());
+            }
+        });
+}
+
+void RemoveLevelScreenHandlers() {
+    LevelScreens::ClearHandlers();
 }
 
 } // namespace game
