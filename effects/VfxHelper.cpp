@@ -28,7 +28,7 @@ void VfxHelper::OnCreate() {
 }
 
 void VfxHelper::OnDestroy() {
-    if (vfxHelper == this) {
+    if (vfxHelper.Get() == this) {
         vfxHelper = nullptr;
     }
     ObjectPools::GetInstance().DestoryAllReal();
@@ -48,8 +48,8 @@ void VfxHelper::PlayCoinEffect(engine::RectTransform& target) {
     glm::vec4 rect = target.ScreenRect();
     engine::TraceEvent(
         "vfx", {{"effect", "CoinEffect"}, {"pos", {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f}}});
-    if (vfxHelper) {
-        vfxHelper->CoinEffectAt(target);
+    if (VfxHelper* helper = vfxHelper.Get()) {
+        helper->CoinEffectAt(target);
     }
 }
 
@@ -83,23 +83,23 @@ void VfxHelper::BurstAt(const engine::Ref<engine::GameObject>& original, const g
 
 void VfxHelper::PlayZombieBlood(const glm::vec3& pos) {
     engine::TraceEvent("vfx", {{"effect", "ZombieBlood"}, {"pos", {pos.x, pos.y, pos.z}}});
-    if (vfxHelper) {
-        vfxHelper->BurstAt(vfxHelper->zombieBloodFx, pos, 2.0);
+    if (VfxHelper* helper = vfxHelper.Get()) {
+        helper->BurstAt(helper->zombieBloodFx, pos, 2.0);
     }
 }
 
 void VfxHelper::PlayDoorExplode(const glm::vec3& pos) {
     engine::LogLine("PlayDoorExplode");
     engine::TraceEvent("vfx", {{"effect", "DoorExplode"}, {"pos", {pos.x, pos.y, pos.z}}});
-    if (vfxHelper) {
-        vfxHelper->BurstAt(vfxHelper->doorExplodeFx, pos, 4.0);
+    if (VfxHelper* helper = vfxHelper.Get()) {
+        helper->BurstAt(helper->doorExplodeFx, pos, 4.0);
     }
 }
 
 void VfxHelper::PlayStarEffect() {
     engine::TraceEvent("vfx", {{"effect", "StarEffect"}});
-    if (vfxHelper) {
-        vfxHelper->StarEffect();
+    if (VfxHelper* helper = vfxHelper.Get()) {
+        helper->StarEffect();
     }
 }
 
@@ -116,8 +116,8 @@ void VfxHelper::PlayCoinEffect2D(std::int32_t type) {
         return;
     }
     engine::TraceEvent("vfx", {{"effect", "CoinEffect2D"}});
-    if (vfxHelper) {
-        vfxHelper->Shower(type);
+    if (VfxHelper* helper = vfxHelper.Get()) {
+        helper->Shower(type);
     }
 }
 

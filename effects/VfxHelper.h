@@ -15,14 +15,14 @@ namespace game {
 // The effect dispatcher, placed once in the game scene with the six effect templates. Each
 // operation clones a template, places and starts it and destroys the clone after a fixed
 // lifetime (coin flight 1 s, blood 2 s, explosion 4 s, star 6 s, UI shower 5 s), so callers
-// keep nothing. The live instance is vfxHelper from OnCreate to OnDestroy; its destruction with
-// the scene also tears the object pools down.
+// keep nothing. The live instance is vfxHelper from OnCreate to OnDestroy (a handle, absent once
+// the object is gone); its destruction with the scene also tears the object pools down.
 //
 // The static Play calls write the `vfx` trace entry and forward to the instance; with no
 // dispatcher in the scene (a level run built without one) they only trace.
 class VfxHelper : public engine::Component {
 public:
-    static inline VfxHelper* vfxHelper = nullptr;
+    static inline engine::Ref<VfxHelper> vfxHelper;
 
     engine::Ref<engine::GameObject> coinEffectObj;   ///< a UI node with a ParticleTarget
     engine::Ref<engine::GameObject> zombieBloodFx;   ///< a world particle burst
@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::GameObject> starEffectObj;   ///< played where the template stands
 
     static void Describe(engine::FieldTable& table);
-    static VfxHelper* GetInstance() { return vfxHelper; }
+    static VfxHelper* GetInstance() { return vfxHelper.Get(); }
 
     // Particle coins fly to `target` (a coin label) and pulse as each arrives.
     static void PlayCoinEffect(engine::RectTransform& target);
