@@ -36,7 +36,7 @@ void MyAudioHelper::Describe(engine::FieldTable& table) {
 }
 
 MyAudioHelper* MyAudioHelper::instance() {
-    return static_cast<MyAudioHelper*>(engine::Object::Lookup(instance_));
+    return instance_.Get();
 }
 
 void MyAudioHelper::OnCreate() {
@@ -56,7 +56,7 @@ void MyAudioHelper::OnCreate() {
     for (double& last : lastPlay_) {
         last = -1.0e9;
     }
-    instance_ = Id();
+    instance_ = this;
 }
 
 void MyAudioHelper::OnStart() {
@@ -64,8 +64,8 @@ void MyAudioHelper::OnStart() {
 }
 
 void MyAudioHelper::OnDestroy() {
-    if (instance_ == Id()) {
-        instance_ = {};
+    if (instance_.Get() == this) {
+        instance_ = nullptr;
     }
 }
 
@@ -105,7 +105,7 @@ double MyAudioHelper::PlayGap(Clip clip) {
 }
 
 engine::AudioSource* MyAudioHelper::musicSource() {
-    auto* source = static_cast<engine::AudioSource*>(engine::Object::Lookup(music_));
+    engine::AudioSource* source = music_.Get();
     return source && !source->gameObject().IsDestroying() ? source : nullptr;
 }
 
@@ -115,7 +115,7 @@ void MyAudioHelper::RefreshMusic() {
         if (playing) {
             scene().Destroy(playing->gameObject());
         }
-        music_ = {};
+        music_ = nullptr;
         return;
     }
     if (playing || !clips_[kMusic]) {
@@ -123,7 +123,7 @@ void MyAudioHelper::RefreshMusic() {
     }
     if (engine::AudioSource* source = PlayLoop(clips_[kMusic], glm::vec3(0.0f))) {
         scene().MarkPersistent(source->gameObject());
-        music_ = source->Id();
+        music_ = source;
     }
 }
 

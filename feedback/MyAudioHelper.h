@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/data/FieldTable.h"
 #include "feedback/BaseAudioController.h"
 
@@ -130,9 +130,10 @@ private:
     AudioClipPtr clips_[kClipCount];
     // Game time of each clip's last start, for the gaps of the bursty clips.
     double lastPlay_[kClipCount] = {};
-    static inline engine::ObjectId instance_;
+    // The scene's helper; it reads as absent once its object is gone.
+    static inline engine::Ref<MyAudioHelper> instance_;
     // The music's emitter object; it is persistent, so it outlives this helper.
-    static inline engine::ObjectId music_;
+    static inline engine::Ref<engine::AudioSource> music_;
 };
 
 } // namespace game

@@ -26,16 +26,16 @@ void GlobalTouchManager3::Describe(engine::FieldTable& table) {
 }
 
 GlobalTouchManager3* GlobalTouchManager3::GetInstance() {
-    return static_cast<GlobalTouchManager3*>(engine::Object::Lookup(instance_));
+    return instance_.Get();
 }
 
 void GlobalTouchManager3::OnCreate() {
-    instance_ = Id();
+    instance_ = this;
 }
 
 void GlobalTouchManager3::OnDestroy() {
-    if (instance_ == Id()) {
-        instance_ = {};
+    if (instance_.Get() == this) {
+        instance_ = nullptr;
     }
 }
 

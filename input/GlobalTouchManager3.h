@@ -119,7 +119,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static inline engine::ObjectId instance_;
+    // The scene's touch hub; it reads as absent once its object is gone.
+    static inline engine::Ref<GlobalTouchManager3> instance_;
     // The finger whose down was raised and which steers until it lifts; none between touches.
     std::optional<int> steeringFinger_;
 };
