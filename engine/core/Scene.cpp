@@ -78,7 +78,8 @@ void Scene::MarkPersistent(GameObject& object) {
 }
 
 namespace {
-GameObject* FindIn(const std::vector<Transform*>& level, std::string_view name, bool includeInactive) {
+// Over the child lists as they are: a copy of each level would allocate at every call.
+GameObject* FindIn(const ChildList& level, std::string_view name, bool includeInactive) {
     for (const Transform* t : level) {
         GameObject& object = t->gameObject();
         if (!includeInactive && !object.activeSelf()) {
@@ -98,7 +99,7 @@ GameObject* FindIn(const std::vector<Transform*>& level, std::string_view name, 
 GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const {
     std::size_t slash = nameOrPath.find('/');
     if (slash == std::string_view::npos) {
-        return FindIn(roots_, nameOrPath, includeInactive);
+        return FindIn(roots(), nameOrPath, includeInactive);
     }
     std::string_view rootName = nameOrPath.substr(0, slash);
     for (const Transform* root : roots_) {
