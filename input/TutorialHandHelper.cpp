@@ -12,7 +12,10 @@ void TutorialHandHelper::OnUpdate() {
         return;
     }
     for (const engine::Touch& touch : input->touches()) {
-        if (touch.phase == engine::TouchPhase::Began) {
+        // A press on the home screen starts the level and the same finger steers on, so a finger
+        // that moves counts as the first touch too: the player is already playing.
+        bool moved = touch.phase == engine::TouchPhase::Moved && touch.deltaPosition != glm::vec2(0.0f);
+        if (touch.phase == engine::TouchPhase::Began || moved) {
             gameObject().SetActive(false);
             return;
         }

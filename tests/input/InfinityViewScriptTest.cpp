@@ -177,5 +177,19 @@ TEST_F(TutorialHandTest, TheHandShowsUntilTheFirstFingerOfTheLevelGoesDown) {
     EXPECT_EQ(HandAt(), before);
 }
 
+TEST_F(TutorialHandTest, ThePressThatStartedTheLevelHidesTheHandOnceItSteers) {
+    // Pressed on the home screen, the finger is down when the hand appears; held still it does
+    // not count, dragged it is the player's first move.
+    input.FingerDown(0, {270, 300});
+    Frame();
+    Build(false, true);
+    Frame();
+    Frame();
+    EXPECT_TRUE(tutorial->activeSelf());
+    input.FingerMove(0, {270, 340});
+    Frame();
+    EXPECT_FALSE(tutorial->activeSelf());
+}
+
 } // namespace
 } // namespace game
