@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Controls.h"
+#include "engine/time/Time.h"
 #include "level/ClimbBuildingScript.h"
 #include "level/EnemyDoor.h"
 #include "level/LevelScreens.h"
@@ -29,6 +30,15 @@ constexpr double kResultFallbackSeconds = 4.0;
 // Game seconds of running or climbing after which the bot gives the level up as lost (a run takes
 // under a minute, a climb seconds).
 constexpr double kGiveUpSeconds = 120.0;
+
+constexpr struct {
+    const char* name;
+    AutoPlayer::Strategy strategy;
+} kStrategyNames[] = {
+    {"best", AutoPlayer::Strategy::BestGate}, {"worse", AutoPlayer::Strategy::WorseGate},
+    {"left", AutoPlayer::Strategy::LeftLane}, {"right", AutoPlayer::Strategy::RightLane},
+    {"middle", AutoPlayer::Strategy::Middle}, {"straight", AutoPlayer::Strategy::Straight},
+};
 
 template <class T> std::vector<T*> AllLive(engine::Scene& scene) {
     std::vector<T*> found;
@@ -54,6 +64,48 @@ void CollectTagged(engine::Transform& node, const char* tag, std::vector<engine:
 }
 } // namespace
 
+AutoPlayer::AutoPlayer(GameHost& host, Strategy strategy) : host_(host), strategy_(strategy) {
+    // The player outlives every scene, so its contribution stays registered for the whole run.
+    host_.stateReport().AddContributor([this](engine::StateReport::Snapshot& state) {
+        engine::StateReport::Snapshot list = engine::StateReport::Snapshot::array();
+        for (const LevelRun& run : runs_) {
+            engine::StateReport::Snapshot entry = {{"level", run.level},
+                                                   {"won", run.won},
+                                                   {"atBuilding", nullptr},
+                                                   {"seconds", std::round(run.seconds * 1e3) / 1e3}};
+            if (run.atBuilding) {
+                entry["atBuilding"] = *run.atBuilding;
+            }
+            if (!run.won) {
+                entry["cause"] = run.cause;
+            }
+            list.push_back(entry);
+        }
+        state["autoplay"] = list;
+    });
+}
+
+std::optional<AutoPlayer::Strategy> AutoPlayer::StrategyNamed(std::string_view name) {
+    for (const auto& entry : kStrategyNames) {
+        if (name == entry.name) {
+            return entry.strategy;
+        }
+    }
+    return std::nullopt;
+}
+
+void AutoPlayer::EndRun(bool won, const char* cause) {
+    current_.won = won;
+    current_.seconds = host_.scene().time().time - runStart_;
+    if (!won && current_.cause.empty()) {
+        current_.cause = cause;
+    }
+    if (current_.level > 0) {
+        runs_.push_back(current_);
+    }
+    current_ = LevelRun{};
+}
+
 void AutoPlayer::StartScene() {
     // A finished level's screen has reloaded the scene: its pay is in.
     if (phase_ == Phase::Result) {
@@ -68,6 +120,9 @@ void AutoPlayer::StartScene() {
     host_.input().CancelAll();
     resultWins_ = game::LevelScreens::winRequests();
     resultLosses_ = game::LevelScreens::loseRequests();
+    current_ = LevelRun{};
+    firstRowZ_.reset();
+    laneX_ = 0.0f;
 }
 
 bool AutoPlayer::TapButton(const std::string& name) {
@@ -119,6 +174,10 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
     if (game::LevelScreens::winRequests() != resultWins_ ||
         game::LevelScreens::loseRequests() != resultLosses_) {
         if (phase_ != Phase::Result) {
+            bool won = game::LevelScreens::winRequests() != resultWins_;
+            auto* character = scene.FindComponent<game::MyCharacterController>();
+            bool atBuilding = phase_ == Phase::Climb || (character && character->isInClimberPosition);
+            EndRun(won, atBuilding ? "ladder" : "gunmen");
             phase_ = Phase::Result;
             secondsInPhase_ = 0.0;
             Lift();
@@ -128,6 +187,7 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
     // two minutes the bot takes the level's way out as a loss, so that a long run goes on.
     if ((phase_ == Phase::Run || phase_ == Phase::Climb) && secondsInPhase_ >= kGiveUpSeconds) {
         Lift();
+        current_.cause = "time";
         game::LevelScreens::PushLoseScreen();
         secondsInPhase_ = 0.0;
         return;
@@ -139,6 +199,9 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
         }
         if (secondsInPhase_ >= kMenuSeconds) {
             TapButton("HomeView.startBtn");
+            current_ = LevelRun{};
+            current_.level = game::Constants::GetGameLevel();
+            runStart_ = scene.time().time;
             phase_ = Phase::Run;
             secondsInPhase_ = 0.0;
         }
@@ -155,7 +218,7 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
     }
 }
 
-glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) const {
+glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
     engine::Scene& scene = host_.scene();
     // The next row of gates ahead.
     std::vector<game::ZoneNodeScript*> ahead;
@@ -166,6 +229,37 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) const {
             ahead.push_back(gate);
             rowZ = std::min(rowZ, z);
         }
+    }
+    switch (strategy_) {
+    case Strategy::Middle:
+        return {0.0f, leader.z + 10.0f};
+    case Strategy::LeftLane:
+    case Strategy::RightLane: {
+        // The lane is where the row's outermost gate on that side stands; past the last row, the
+        // lane of the last one.
+        bool left = strategy_ == Strategy::LeftLane;
+        bool seen = false;
+        for (game::ZoneNodeScript* gate : ahead) {
+            float x = gate->transform().position().x;
+            if (std::abs(gate->transform().position().z - rowZ) <= 1.0f &&
+                (!seen || (left ? x < laneX_ : x > laneX_))) {
+                laneX_ = x;
+                seen = true;
+            }
+        }
+        return {laneX_, leader.z + 10.0f};
+    }
+    case Strategy::Straight:
+        if (!firstRowZ_ && !ahead.empty()) {
+            firstRowZ_ = rowZ;
+        }
+        if (firstRowZ_ && leader.z > *firstRowZ_ + 0.5f) {
+            return {leader.x, leader.z + 10.0f};
+        }
+        break;
+    case Strategy::BestGate:
+    case Strategy::WorseGate:
+        break;
     }
     // A bystander on the way, before that row.
     std::vector<engine::GameObject*> people;
@@ -189,6 +283,8 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) const {
     }
     if (!ahead.empty()) {
         // The gate of the row that brings the most members; between them when none brings any.
+        // The worse-gate player takes the one that brings the fewest, a bad one included.
+        bool worse = strategy_ == Strategy::WorseGate;
         game::ZoneNodeScript* best = nullptr;
         std::int64_t bestGain = 0;
         std::vector<float> rowXs;
@@ -203,7 +299,7 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) const {
             } else if (gate->changeType == game::ZoneChangeType::Multi) {
                 gain = static_cast<std::int64_t>(count) * (gate->number - 1);
             }
-            if (gain > bestGain) {
+            if (worse ? (!best || gain < bestGain) : gain > bestGain) {
                 best = gate;
                 bestGain = gain;
             }
@@ -241,6 +337,11 @@ void AutoPlayer::Run() {
     auto* player = scene.FindComponent<game::MyPlayerControl>();
     if (!character || !player) {
         return;
+    }
+    if ((character->isInClimberPosition || character->isClimbing) && !current_.atBuilding) {
+        if (auto* crowd = scene.FindComponent<game::ZombiesControl>()) {
+            current_.atBuilding = static_cast<std::int64_t>(crowd->LiveMemberCount());
+        }
     }
     if (character->isClimbing) {
         phase_ = Phase::Climb;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -16,15 +18,46 @@ class GameHost;
 // ahead, walks into doors until they break, drags upward at the building until the crowd is on
 // the roof, and taps the win or lose screen's button. It plays through the same input path as
 // a finger: Input's finger reports and the screens' buttons by their rectangles.
+//
+// Its strategy says how it steers on the track; the building, the doors and the screens are
+// played the same way by all of them. The other strategies stand for the ways a person might
+// play, so that the balance report can tell a level that rewards the better gate from one that
+// any steering wins.
 class AutoPlayer {
 public:
-    explicit AutoPlayer(GameHost& host) : host_(host) {}
+    enum class Strategy {
+        BestGate,  // the gate that brings the most members, and the bystanders on the way
+        WorseGate, // the gate that brings the fewest, and the bystanders on the way
+        LeftLane,  // the lane of the left gates, all the way
+        RightLane, // the lane of the right gates, all the way
+        Middle,    // the middle of the road, all the way
+        Straight   // the best gate of the first row, then straight on without steering
+    };
+
+    // What one finished level came to, in the state snapshot's "autoplay" list.
+    struct LevelRun {
+        int level = 0;
+        bool won = false;
+        // Members alive when the lead character reached the building's foot; none if it did not.
+        std::optional<std::int64_t> atBuilding;
+        // Game seconds from the start tap to the win or lose screen.
+        double seconds = 0.0;
+        // Why a lost level was lost: "gunmen" (the crowd was shot down on the track), "ladder"
+        // (too small for the building) or "time" (the player gave the level up).
+        std::string cause;
+    };
+
+    AutoPlayer(GameHost& host, Strategy strategy = Strategy::BestGate);
+
+    // The strategy a command-line name stands for: best, worse, left, right, middle, straight.
+    static std::optional<Strategy> StrategyNamed(std::string_view name);
 
     // Decides the finger for the coming frame, which lasts `frameSeconds` of game time.
     void BeforeFrame(float frameSeconds);
 
     // Levels won or lost whose result screen has been dismissed (their pay is in).
     int finishedLevels() const { return finished_; }
+    const std::vector<LevelRun>& runs() const { return runs_; }
 
 private:
     enum class Phase { Menu, Run, Climb, Result };
@@ -36,10 +69,12 @@ private:
     void Result();
     void Steer(glm::vec2 direction);
     void Lift();
+    void EndRun(bool won, const char* cause);
     // The point on the track the lead character should head for now (x, z).
-    glm::vec2 Target(glm::vec3 leader, std::int32_t count) const;
+    glm::vec2 Target(glm::vec3 leader, std::int32_t count);
 
     GameHost& host_;
+    Strategy strategy_;
     int seenLoads_ = -1;
     Phase phase_ = Phase::Menu;
     int finished_ = 0;
@@ -55,6 +90,14 @@ private:
     float climbWave_ = 0.0f;
     int resultWins_ = 0;
     int resultLosses_ = 0;
+    // The level being played, and the results of those finished.
+    LevelRun current_;
+    double runStart_ = 0.0;
+    std::vector<LevelRun> runs_;
+    // The straight-on player: the row of its one steered gate, once seen.
+    std::optional<float> firstRowZ_;
+    // The lane players' last lane (x), kept between the rows.
+    float laneX_ = 0.0f;
 };
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AutoPlayer.h"
 #include "app/Script.h"
 #include "progress/Constants.h"
 
@@ -166,6 +167,17 @@ const Flag kFlags[] = {
      }},
     {"--levels", "N", "with --autoplay: stop after N levels won or lost", "unlimited",
      [](Options& o, std::string_view v) { return ApplyCount("--levels", v, o.levels); }},
+    {"--strategy", "NAME",
+     "with --autoplay: steer by the best gate, the worse gate, the left or right lane, the middle, "
+     "or straight on after the first gate (best, worse, left, right, middle, straight)",
+     "best",
+     [](Options& o, std::string_view v) {
+         if (!AutoPlayer::StrategyNamed(v)) {
+             return Invalid("--strategy", v, "one of best, worse, left, right, middle, straight");
+         }
+         o.strategy = std::string(v);
+         return std::string();
+     }},
     {"--soak-report", "N", "every N finished levels print memory, live objects, wins, losses and speed",
      "none", [](Options& o, std::string_view v) { return ApplyCount("--soak-report", v, o.soakReport); }},
     {"--screen", "WxH", "screen size in pixels, headless too", "540x960",

@@ -34,8 +34,10 @@ struct Options {
     std::string scene = "MyGame"; ///< --scene NAME: the scene loaded first. [Limit: not empty]
     bool autoplay = false;        ///< --autoplay: the built-in player plays.
     std::optional<int> levels;    ///< --levels N: autoplay stops after N finished levels. [Limit: >= 1]
-    int screenWidth = 540;        ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
-    int screenHeight = 960;       ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
+    /// --strategy NAME: how the built-in player steers. [Limit: best, worse, left, right, middle, straight]
+    std::string strategy = "best";
+    int screenWidth = 540;                 ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
+    int screenHeight = 960;                ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
     std::optional<std::string> screenshot; ///< --screenshot FILE: PNG of the last frame.
     std::optional<int> soakReport; ///< --soak-report N: figures every N finished levels. [Limit: >= 1]
 };

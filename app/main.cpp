@@ -141,13 +141,12 @@ private:
         } else {
             game::Constants::WrapStoredLevel();
         }
-        std::optional<app::AutoPlayer> autoplayer;
         if (options_.autoplay) {
-            autoplayer.emplace(host_);
+            autoplayer_.emplace(host_, *app::AutoPlayer::StrategyNamed(options_.strategy));
         }
         // The loop listens from the first load on, so that `until scene` sees it too.
         app::GameLoop loop(host_,
-                           {options_.fps, options_.seconds, autoplayer ? &*autoplayer : nullptr,
+                           {options_.fps, options_.seconds, autoplayer_ ? &*autoplayer_ : nullptr,
                             options_.levels, window_ && window_->isWindow() ? window_.get() : nullptr});
         std::optional<app::SoakReport> soak;
         if (options_.soakReport) {
@@ -202,6 +201,8 @@ private:
     ExitCode exit_ = ExitCode::Ok;
     std::unique_ptr<app::ScriptSource> script_;
     app::GameHost host_;
+    // The built-in player lives until the state is written: the state lists its levels.
+    std::optional<app::AutoPlayer> autoplayer_;
     // Goes before the host: it takes the renderer out of the host's scene.
     std::unique_ptr<app::GameWindow> window_;
 };

@@ -36,7 +36,7 @@ std::string Describe(const Options& o) {
            " trace=" + Show(o.trace) + " state=" + Show(o.state) + " clock=" + Show(o.clock) +
            " level=" + Show(o.level) + " scene=" + o.scene + " autoplay=" + std::to_string(o.autoplay) +
            " levels=" + Show(o.levels) + " screen=" + std::to_string(o.screenWidth) + "x" +
-           std::to_string(o.screenHeight) + " screenshot=" + Show(o.screenshot);
+           std::to_string(o.screenHeight) + " screenshot=" + Show(o.screenshot) + " strategy=" + o.strategy;
 }
 
 TEST(CommandLineTest, NoFlagsGivesTheDefaults) {
@@ -45,7 +45,7 @@ TEST(CommandLineTest, NoFlagsGivesTheDefaults) {
     EXPECT_EQ(Describe(*result.options),
               "help=0 headless=0 script=- seconds=- fps=60 seed=- dataDir=- assets=- "
               "trace=- state=- clock=- level=- scene=MyGame autoplay=0 levels=- "
-              "screen=540x960 screenshot=-");
+              "screen=540x960 screenshot=- strategy=best");
 }
 
 struct GoodRow {
@@ -57,11 +57,11 @@ struct GoodRow {
 TEST(CommandLineTest, GoodCommandLines) {
     const GoodRow rows[] = {
         {"every flag, value as next argument",
-         {"--headless", "--script", "run.txt",  "--seconds",  "2.5",          "--fps",
-          "30",         "--seed",   "7",        "--data-dir", "/tmp/d",       "--assets",
-          "res",        "--trace",  "t.jsonl",  "--state",    "s.json",       "--clock",
-          "1700000000", "--level",  "3",        "--scene",    "Sample",       "--autoplay",
-          "--levels",   "2",        "--screen", "1080x1920",  "--screenshot", "last.png"},
+         {"--headless",   "--script", "run.txt",    "--seconds", "2.5",        "--fps",    "30",
+          "--seed",       "7",        "--data-dir", "/tmp/d",    "--assets",   "res",      "--trace",
+          "t.jsonl",      "--state",  "s.json",     "--clock",   "1700000000", "--level",  "3",
+          "--scene",      "Sample",   "--autoplay", "--levels",  "2",          "--screen", "1080x1920",
+          "--screenshot", "last.png", "--strategy", "left"},
          [](Options& o) {
              o.headless = true;
              o.script = "run.txt";
@@ -80,6 +80,7 @@ TEST(CommandLineTest, GoodCommandLines) {
              o.screenWidth = 1080;
              o.screenHeight = 1920;
              o.screenshot = "last.png";
+             o.strategy = "left";
          }},
         {"value after equals sign",
          {"--script=-", "--fps=120", "--seconds=0", "--screen=1x16384", "--trace=a=b.jsonl"},
@@ -141,6 +142,8 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {{"--screen", "--help=no"}, "--screen needs a value: --screen WxH"},
         {{"--headless=1"}, "--headless takes no value"},
         {{"--autoplay="}, "--autoplay takes no value"},
+        {{"--strategy", "zigzag"},
+         "--strategy: \"zigzag\" is not one of best, worse, left, right, middle, straight"},
         {{"--help=yes"}, "--help takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"--script="}, "--script: 1 required FILE missing"},
@@ -224,6 +227,7 @@ TEST(CommandLineTest, UsageNamesEveryFlagAndItsDefault) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     EXPECT_NE(usage.find("--soak-report N"), std::string::npos);
+    EXPECT_NE(usage.find("--strategy NAME"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
 }
 
