@@ -39,6 +39,8 @@ struct Options {
     int screenWidth = 540;                 ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
     int screenHeight = 960;                ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
     std::optional<std::string> screenshot; ///< --screenshot FILE: PNG of the last frame.
+    std::optional<std::string> record;     ///< --record DIR: write the run as a replayable folder.
+    std::optional<std::string> replay;     ///< --replay DIR: play a recorded folder headless.
     std::optional<int> soakReport; ///< --soak-report N: figures every N finished levels. [Limit: >= 1]
 };
 

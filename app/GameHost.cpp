@@ -167,6 +167,9 @@ void GameHost::BuildScene(engine::Scene& scene, std::string_view name) {
 }
 
 void GameHost::RunFrame(float deltaSeconds) {
+    if (frameObserver_) {
+        frameObserver_(deltaSeconds);
+    }
     input_.BeginFrame();
     keyboard_.BeginFrame(deltaSeconds, &input_);
     debugDraw_.BeginFrame();

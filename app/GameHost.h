@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,11 @@ public:
 
     // Runs one frame of the given length; the platform has set the input first.
     void RunFrame(float deltaSeconds);
+    // Called at the start of every frame with its length, before the input is taken in
+    // (--record); empty: none.
+    void SetFrameObserver(std::function<void(float deltaSeconds)> observer) {
+        frameObserver_ = std::move(observer);
+    }
 
     engine::Scene& scene() { return *scene_; }
     engine::Input& input() { return input_; }
@@ -112,6 +118,7 @@ private:
     engine::StateReport stateReport_;
     std::unique_ptr<engine::Resources> resources_;
     std::unique_ptr<engine::ManualClock> manualClock_;
+    std::function<void(float)> frameObserver_;
     engine::SystemClock systemClock_;
     std::unique_ptr<engine::Prefs> ownedPrefs_;
     engine::Prefs* prefs_ = nullptr;

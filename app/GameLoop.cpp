@@ -61,10 +61,13 @@ bool GameLoop::LimitReached() const {
 }
 
 GameLoop::Flow GameLoop::Frame() {
+    return Frame(frameTime_);
+}
+
+GameLoop::Flow GameLoop::Frame(float frameTime) {
     if (StopFlag().load() || LimitReached()) {
         return Flow::End;
     }
-    float frameTime = frameTime_;
     if (settings_.window && !settings_.window->BeforeFrame(frameTime)) {
         return Flow::End;
     }
@@ -199,6 +202,25 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
         return Frames(FramesFor(command.seconds));
     case ScriptCommandKind::Frames:
         return Frames(command.frames);
+    case ScriptCommandKind::Frame:
+        return Frame(command.frameTime);
+    case ScriptCommandKind::Touch:
+        // A finger report of a recorded run; the `frame` after it runs the frame.
+        if (command.touch == "cancel") {
+            input.CancelAll();
+            fingerDown_ = false;
+        } else if (command.touch == "down") {
+            input.FingerDown(command.finger, {command.x, command.y});
+        } else if (command.touch == "move") {
+            input.FingerMove(command.finger, {command.x, command.y});
+        } else {
+            input.FingerUp(command.finger);
+        }
+        if (command.finger == kFirstFinger && command.touch != "cancel") {
+            fingerDown_ = command.touch != "up";
+            finger_ = command.touch == "up" ? finger_ : glm::vec2(command.x, command.y);
+        }
+        return Flow::Continue;
     case ScriptCommandKind::Down:
         finger_ = {command.x, command.y};
         fingerDown_ = true;

@@ -70,6 +70,8 @@ private:
     enum class Flow { Continue, End };
 
     Flow Frame();
+    // One frame of the given length (a recorded one).
+    Flow Frame(float frameTime);
     Flow Frames(std::int64_t count);
     bool LimitReached() const;
     std::int64_t FramesFor(double seconds) const;

@@ -150,7 +150,8 @@ constexpr CommandForm kCommands[] = {
     {"up", ScriptCommandKind::Up},       {"pinch", ScriptCommandKind::Pinch},
     {"press", ScriptCommandKind::Press}, {"invoke", ScriptCommandKind::Invoke},
     {"clock", ScriptCommandKind::Clock}, {"until", ScriptCommandKind::UntilScene},
-    {"quit", ScriptCommandKind::Quit},
+    {"quit", ScriptCommandKind::Quit},   {"frame", ScriptCommandKind::Frame},
+    {"touch", ScriptCommandKind::Touch},
 };
 
 constexpr std::string_view kUntilUsage = "until screen NAME S, until scene S or until log TEXT S";
@@ -188,6 +189,41 @@ bool ParseUntil(const std::vector<std::string_view>& words, ScriptCommand& comma
     return p.Duration(words.back(), command.seconds, "time limit");
 }
 
+constexpr std::string_view kTouchUsage = "touch ID down X Y, touch ID move X Y, touch ID up or touch cancel";
+// Fingers a recorded script may name: the mouse, a pinch's second finger and a few real touches.
+constexpr int kMaxFinger = 9;
+
+bool ParseTouch(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
+    if (words.size() == 2 && words[1] == "cancel") {
+        command.touch = "cancel";
+        return true;
+    }
+    if (words.size() < 3) {
+        return p.FailWith("touch takes a finger and what it does: " + std::string(kTouchUsage));
+    }
+    std::int64_t finger = 0;
+    if (!p.FrameCount(words[1], finger)) {
+        return false;
+    }
+    if (finger > kMaxFinger) {
+        return p.Fail(words[1], "is not a finger from 0 to " + std::to_string(kMaxFinger));
+    }
+    command.finger = static_cast<int>(finger);
+    command.touch = std::string(words[2]);
+    if (command.touch == "up") {
+        return words.size() == 3 || p.FailWith("touch ID up takes nothing more");
+    }
+    if (command.touch != "down" && command.touch != "move") {
+        return p.FailWith("touch: unknown action \"" + command.touch + "\" (expected " +
+                          std::string(kTouchUsage) + ")");
+    }
+    if (words.size() != 5) {
+        return p.FailWith("touch ID " + command.touch + " takes a position (touch ID " + command.touch +
+                          " X Y)");
+    }
+    return p.Finite(words[3], command.x) && p.Finite(words[4], command.y);
+}
+
 bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
     using K = ScriptCommandKind;
     switch (command.kind) {
@@ -195,6 +231,13 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
         return p.Count(words, 1, "wait S") && p.Duration(words[1], command.seconds);
     case K::Frames:
         return p.Count(words, 1, "frames N") && p.FrameCount(words[1], command.frames);
+    case K::Frame:
+        if (!p.Count(words, 1, "frame DT") || !p.Finite(words[1], command.frameTime)) {
+            return false;
+        }
+        return command.frameTime > 0.0f || p.Fail(words[1], "is not a frame time above 0");
+    case K::Touch:
+        return ParseTouch(words, command, p);
     case K::Down:
         return p.Count(words, 2, "down X Y") && p.Finite(words[1], command.x) &&
                p.Finite(words[2], command.y);

@@ -29,6 +29,7 @@ std::string FormatLimit(double limit);
 enum class ScriptCommandKind {
     Wait,        // wait S
     Frames,      // frames N
+    Frame,       // frame DT
     Down,        // down X Y
     Move,        // move X Y
     Drag,        // drag DX DY S
@@ -38,6 +39,7 @@ enum class ScriptCommandKind {
     Press,       // press NAME
     Invoke,      // invoke NAME
     Clock,       // clock S
+    Touch,       // touch ID down X Y, touch ID move X Y, touch ID up, touch cancel
     UntilScreen, // until screen NAME S
     UntilScene,  // until scene S
     UntilLog,    // until log TEXT S
@@ -60,6 +62,12 @@ struct ScriptCommand {
     /// [Limit: -kMaxScriptSeconds..kMaxScriptSeconds].
     double seconds = 0.0;
     std::int64_t frames = 0; ///< frames: how many frames to run. [Limit: 0..kMaxScriptFrames]
+    /// frame: the frame's length in seconds, exactly as written. [Limit: > 0, finite]
+    float frameTime = 0.0f;
+    /// touch: the finger (ID, [Limit: 0..9]) and what it does: "down", "move", "up" or "cancel"
+    /// (every finger lifts); no frame runs.
+    int finger = 0;
+    std::string touch;
     /// down, move: the finger's position; drag: the offset (DX, DY) it moves by. Pixels from the
     /// bottom-left corner of the screen, finite, not clamped to the screen.
     float x = 0.0f;

@@ -12,6 +12,7 @@
 #include "app/GameLoop.h"
 #include "app/GameWindow.h"
 #include "app/Paths.h"
+#include "app/Recorder.h"
 #include "app/Script.h"
 #include "app/SoakReport.h"
 #include "app/Status.h"
@@ -28,6 +29,20 @@ void Say(const std::string& message) {
     std::cerr << "shamble: " << message << '\n';
 }
 
+// The replay's fresh copy of the recorded store, removed when the program ends.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    TemporaryFolder() = default;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
 // The program's steps, in the order Run takes them. Each step that can fail returns its status;
 // every failure is said as it comes and the first one decides the exit status. A headless run
 // without GL for its screenshot still plays, and the closing steps (screenshot, state) run after
@@ -37,7 +52,7 @@ public:
     Program(const app::Options& options, const char* argv0) : options_(options), argv0_(argv0) {}
 
     int Run() {
-        if (!Note(OpenScript()) || !Note(StartHost())) {
+        if (!Note(OpenReplay()) || !Note(OpenScript()) || !Note(StartHost())) {
             return ExitStatus();
         }
         if (!Note(OpenScreen()) && !options_.headless) {
@@ -65,6 +80,31 @@ private:
 
     int ExitStatus() const { return static_cast<int>(exit_); }
 
+    // --replay: the recorded run's own settings and script, headless, on a fresh copy of its store.
+    Status OpenReplay() {
+        if (!options_.replay) {
+            return Status::Ok();
+        }
+        std::string error;
+        replay_.emplace();
+        if (!app::Recorder::ReadRun(*options_.replay, *replay_, error) ||
+            !app::Recorder::CopyStore(*options_.replay, replayStore_.path, error)) {
+            return Status::Fail(ExitCode::Failure, error);
+        }
+        options_.headless = true;
+        options_.script = (std::filesystem::path(*options_.replay) / "script.txt").string();
+        options_.dataDir = replayStore_.path.string();
+        options_.seed = replay_->seed;
+        options_.screenWidth = replay_->screenWidth;
+        options_.screenHeight = replay_->screenHeight;
+        options_.fps = replay_->fps;
+        options_.level = replay_->level;
+        options_.scene = replay_->scene;
+        options_.autoplay = false;
+        options_.seconds.reset();
+        return Status::Ok();
+    }
+
     // The script is read (a file whole, so that a bad line stops the program before it starts).
     Status OpenScript() {
         if (!options_.script) {
@@ -85,7 +125,9 @@ private:
                           ? 1u
                           : static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
         double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-        config.manualClockStart = options_.clock ? static_cast<double>(*options_.clock) : now;
+        config.manualClockStart = replay_          ? replay_->clock
+                                  : options_.clock ? static_cast<double>(*options_.clock)
+                                                   : now;
         config.tracePath = options_.trace;
         config.checkScene = options_.scene;
         config.screenWidth = options_.screenWidth;
@@ -106,7 +148,17 @@ private:
             return Status::Fail(ExitCode::Failure,
                                 "no assets folder beside the program; give one with --assets DIR");
         }
-        Status started = host_.Start(HostConfig(assets));
+        app::GameHost::Config config = HostConfig(assets);
+        seed_ = config.seed;
+        // The store is copied before the game opens it: the recording starts from it as it was.
+        std::string error;
+        if (options_.record && !recorder_.Open(*options_.record, config.dataDir, error)) {
+            return Status::Fail(ExitCode::Failure, error);
+        }
+        Status started = host_.Start(config);
+        if (started.ok() && replay_ && host_.manualClock()) {
+            host_.manualClock()->SetFixedOffset(replay_->localOffset);
+        }
         for (const std::string& notice : host_.notices()) {
             Say(notice);
         }
@@ -136,6 +188,19 @@ private:
 
     // The level to play, the first scene and the frames of the run.
     Status Play() try {
+        if (options_.record) {
+            app::RecordedRun run;
+            run.seed = seed_;
+            run.screenWidth = host_.input().screenSize().x;
+            run.screenHeight = host_.input().screenSize().y;
+            run.fps = options_.fps;
+            run.level = options_.level;
+            run.scene = options_.scene;
+            std::string error;
+            if (!recorder_.Attach(host_, run, error)) {
+                return Status::Fail(ExitCode::Failure, error);
+            }
+        }
         if (options_.level) {
             game::Constants::SetGameLevel(*options_.level);
         } else {
@@ -172,6 +237,9 @@ private:
         if (window_) {
             window_->ReportStats();
         }
+        if (!recorder_.Close(error)) {
+            Note(Status::Fail(ExitCode::Failure, error));
+        }
         if (options_.state) {
             Note(WriteState(*options_.state));
         }
@@ -196,7 +264,13 @@ private:
         return Status::Ok();
     }
 
-    const app::Options& options_;
+    app::Options options_;
+    std::optional<app::RecordedRun> replay_;
+    // Goes before the host, so that the store is closed before its folder is removed.
+    TemporaryFolder replayStore_;
+    app::Recorder recorder_;
+    // The seed the run started with (time-based in a window without --seed).
+    std::uint32_t seed_ = 1;
     const char* argv0_;
     ExitCode exit_ = ExitCode::Ok;
     std::unique_ptr<app::ScriptSource> script_;

@@ -14,6 +14,7 @@ Input::Finger* Input::FindFinger(int fingerId) {
 }
 
 void Input::FingerDown(int fingerId, glm::vec2 position) {
+    Observe(Report::Kind::Down, fingerId, position);
     if (Finger* existing = FindFinger(fingerId); existing && existing->down) {
         existing->position = position;
         return;
@@ -26,18 +27,21 @@ void Input::FingerDown(int fingerId, glm::vec2 position) {
 }
 
 void Input::FingerMove(int fingerId, glm::vec2 position) {
+    Observe(Report::Kind::Move, fingerId, position);
     if (Finger* finger = FindFinger(fingerId); finger && finger->down) {
         finger->position = position;
     }
 }
 
 void Input::FingerUp(int fingerId) {
+    Observe(Report::Kind::Up, fingerId, glm::vec2(0.0f));
     if (Finger* finger = FindFinger(fingerId); finger && finger->down) {
         finger->down = false;
     }
 }
 
 void Input::CancelAll() {
+    Observe(Report::Kind::CancelAll, 0, glm::vec2(0.0f));
     for (Finger& finger : fingers_) {
         if (finger.down) {
             finger.down = false;

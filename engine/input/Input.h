@@ -27,6 +27,16 @@ struct Touch {
 // Ended in the next.
 class Input {
 public:
+    // One finger report as the platform made it, for a recorder.
+    struct Report {
+        enum class Kind { Down, Move, Up, CancelAll };
+        Kind kind = Kind::Down;
+        int fingerId = 0;
+        glm::vec2 position{0.0f};
+    };
+    // Called with every finger report before it is taken in (--record); empty: none.
+    void SetReportObserver(std::function<void(const Report&)> observer) { observer_ = std::move(observer); }
+
     void FingerDown(int fingerId, glm::vec2 position);
     void FingerMove(int fingerId, glm::vec2 position);
     void FingerUp(int fingerId);
@@ -73,7 +83,14 @@ private:
     };
     Finger* FindFinger(int fingerId);
 
+    void Observe(Report::Kind kind, int fingerId, glm::vec2 position) const {
+        if (observer_) {
+            observer_({kind, fingerId, position});
+        }
+    }
+
     std::vector<Finger> fingers_;
+    std::function<void(const Report&)> observer_;
     std::function<bool(glm::vec2)> uiHitTest_;
     bool mouseButtons_[3] = {false, false, false};
     glm::vec2 pointer_{0.0f};

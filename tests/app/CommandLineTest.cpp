@@ -228,6 +228,9 @@ TEST(CommandLineTest, UsageNamesEveryFlagAndItsDefault) {
     }
     EXPECT_NE(usage.find("--soak-report N"), std::string::npos);
     EXPECT_NE(usage.find("--strategy NAME"), std::string::npos);
+    EXPECT_NE(usage.find("--record DIR"), std::string::npos);
+    EXPECT_NE(usage.find("--replay DIR"), std::string::npos);
+    EXPECT_NE(usage.find("frame DT"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
 }
 

@@ -32,6 +32,14 @@ std::string Describe(const ScriptCommand& c) {
         return s + " " + Number(c.seconds);
     case ScriptCommandKind::Frames:
         return s + " " + std::to_string(c.frames);
+    case ScriptCommandKind::Frame: {
+        char exact[32];
+        std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(c.frameTime));
+        return s + " " + exact;
+    }
+    case ScriptCommandKind::Touch:
+        return s + " " + (c.touch == "cancel" ? std::string() : std::to_string(c.finger) + " ") + c.touch +
+               (c.touch == "down" || c.touch == "move" ? " " + Number(c.x) + " " + Number(c.y) : "");
     case ScriptCommandKind::Down:
     case ScriptCommandKind::Move:
         return s + " " + Number(c.x) + " " + Number(c.y);
@@ -85,6 +93,11 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
                        "until scene 5#no space before the comment\n"
                        "until log Zombie Count: 8 5\n"
                        "press HomeView.upgradeBtns[0]\n"
+                       "frame 0.0166666675\n"
+                       "touch 0 down 270.5 100\n"
+                       "touch 1 move -3 4\n"
+                       "touch 0 up\n"
+                       "touch cancel\n"
                        "quit";
     ScriptResult result = app::ParseScript(text, "level1.txt");
     ASSERT_TRUE(result.script) << result.error;
@@ -106,7 +119,12 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
         "17 until scene 5",
         "18 until log [Zombie Count: 8] 5",
         "19 press HomeView.upgradeBtns[0]",
-        "20 quit",
+        "20 frame 0.0166666675",
+        "21 touch 0 down 270.5 100",
+        "22 touch 1 move -3 4",
+        "23 touch 0 up",
+        "24 touch cancel",
+        "25 quit",
     };
     EXPECT_EQ(DescribeAll(result), expected);
 }
@@ -168,6 +186,17 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
         {"press", "s.txt:1: press takes 1 argument (press NAME), got 0"},
         {"invoke A B", "s.txt:1: invoke takes 1 argument (invoke NAME), got 2"},
         {"clock", "s.txt:1: clock takes 1 argument (clock S), got 0"},
+        {"frame", "s.txt:1: frame takes 1 argument (frame DT), got 0"},
+        {"frame 0", "s.txt:1: frame: \"0\" is not a frame time above 0"},
+        {"frame -0.01", "s.txt:1: frame: \"-0.01\" is not a frame time above 0"},
+        {"touch 0", "s.txt:1: touch takes a finger and what it does: touch ID down X Y, touch ID move X Y, "
+                    "touch ID up or touch cancel"},
+        {"touch 10 up", "s.txt:1: touch: \"10\" is not a finger from 0 to 9"},
+        {"touch 0 tap 1 2",
+         "s.txt:1: touch: unknown action \"tap\" (expected touch ID down X Y, touch ID move X "
+         "Y, touch ID up or touch cancel)"},
+        {"touch 0 down 1", "s.txt:1: touch ID down takes a position (touch ID down X Y)"},
+        {"touch 0 up 1", "s.txt:1: touch ID up takes nothing more"},
         {"wait abc", "s.txt:1: wait: \"abc\" is not a number"},
         {"wait 1s", "s.txt:1: wait: \"1s\" is not a number"},
         {"wait 0x10", "s.txt:1: wait: \"0x10\" is not a number"},
