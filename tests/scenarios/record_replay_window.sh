@@ -21,7 +21,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # A store that is not fresh: one headless level played before, so the copy matters.
-"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d" --autoplay --levels 1 --clock 1700000000 2>/dev/null
+"$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d" --autoplay --levels 1 2>/dev/null
 
 cat >"$WORK/drive.sh" <<'DRIVE'
 #!/bin/sh
