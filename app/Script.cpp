@@ -189,6 +189,7 @@ bool ParseUntil(const std::vector<std::string_view>& words, ScriptCommand& comma
     return p.Duration(words.back(), command.seconds, "time limit");
 }
 
+constexpr float kMaxFrameTime = 1.0f;
 constexpr std::string_view kTouchUsage = "touch ID down X Y, touch ID move X Y, touch ID up or touch cancel";
 // Fingers a recorded script may name: the mouse, a pinch's second finger and a few real touches.
 constexpr int kMaxFinger = 9;
@@ -235,7 +236,9 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
         if (!p.Count(words, 1, "frame DT") || !p.Finite(words[1], command.frameTime)) {
             return false;
         }
-        return command.frameTime > 0.0f || p.Fail(words[1], "is not a frame time above 0");
+        // A window clamps its frames to a tenth of a second; a second is far beyond any of them.
+        return (command.frameTime > 0.0f && command.frameTime <= kMaxFrameTime) ||
+               p.Fail(words[1], "is not a frame time above 0 and at most 1 s");
     case K::Touch:
         return ParseTouch(words, command, p);
     case K::Down:

@@ -62,7 +62,7 @@ struct ScriptCommand {
     /// [Limit: -kMaxScriptSeconds..kMaxScriptSeconds].
     double seconds = 0.0;
     std::int64_t frames = 0; ///< frames: how many frames to run. [Limit: 0..kMaxScriptFrames]
-    /// frame: the frame's length in seconds, exactly as written. [Limit: > 0, finite]
+    /// frame: the frame's length in seconds, exactly as written. [Limit: > 0 .. 1 s]
     float frameTime = 0.0f;
     /// touch: the finger (ID, [Limit: 0..9]) and what it does: "down", "move", "up" or "cancel"
     /// (every finger lifts); no frame runs.

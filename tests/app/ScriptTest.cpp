@@ -187,8 +187,9 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
         {"invoke A B", "s.txt:1: invoke takes 1 argument (invoke NAME), got 2"},
         {"clock", "s.txt:1: clock takes 1 argument (clock S), got 0"},
         {"frame", "s.txt:1: frame takes 1 argument (frame DT), got 0"},
-        {"frame 0", "s.txt:1: frame: \"0\" is not a frame time above 0"},
-        {"frame -0.01", "s.txt:1: frame: \"-0.01\" is not a frame time above 0"},
+        {"frame 0", "s.txt:1: frame: \"0\" is not a frame time above 0 and at most 1 s"},
+        {"frame -0.01", "s.txt:1: frame: \"-0.01\" is not a frame time above 0 and at most 1 s"},
+        {"frame 1e30", "s.txt:1: frame: \"1e30\" is not a frame time above 0 and at most 1 s"},
         {"touch 0", "s.txt:1: touch takes a finger and what it does: touch ID down X Y, touch ID move X Y, "
                     "touch ID up or touch cancel"},
         {"touch 10 up", "s.txt:1: touch: \"10\" is not a finger from 0 to 9"},
