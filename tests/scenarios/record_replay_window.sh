@@ -16,6 +16,7 @@ for tool in xvfb-run xdotool python3; do
     fi
 done
 WORK="$(mktemp -d)"
+export WINDOW_GAME="$(cd "$(dirname "$0")" && pwd)/window_game.sh"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 # Mesa leaks inside GL in ways no suppression matches; the game's own leaks are checked headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -31,34 +32,9 @@ GAME="$1"; ASSETS="$2"; WORK="$3"
 "$GAME" --assets "$ASSETS" --data-dir "$WORK/d" --level 1 --record "$WORK/rec" --trace "$WORK/window.jsonl" \
     2>"$WORK/e" &
 game=$!
-window=""
-for _ in $(seq 1 300); do
-    window=$(xdotool search --name '^shamble' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-finish() {
-    if kill -0 "$game" 2>/dev/null; then
-        kill -TERM "$game"
-        wait "$game"
-        echo "$?" >"$WORK/status"
-    else
-        wait "$game"
-        echo "died ($?)" >"$WORK/status"
-    fi
-    exit 0
-}
-if [ -z "$window" ]; then
-    echo "no game window appeared" >"$WORK/problem"
-    finish
-fi
-# The title shows the frame rate once frames have run for a second: the scene is up.
-for _ in $(seq 1 300); do
-    xdotool search --name 'fps' >/dev/null 2>&1 && break
-    kill -0 "$game" 2>/dev/null || finish
-    sleep 0.1
-done
+. "$WINDOW_GAME"
+find_window
+wait_for_scene
 # A tap on the home screen's play area starts the level; then a drag up and to the left, a
 # hold, a drag to the right, and the finger lifts.
 xdotool mousemove --window "$window" 270 600 click 1

@@ -14,6 +14,7 @@ for tool in xvfb-run xdotool python3; do
     fi
 done
 WORK="$(mktemp -d)"
+export WINDOW_GAME="$(cd "$(dirname "$0")" && pwd)/window_game.sh"
 trap '[ -n "${KEEP:-}" ] || rm -rf "$WORK"' EXIT
 # Mesa leaks inside GL in ways no suppression matches; the game's own leaks are checked headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -26,34 +27,9 @@ GAME="$1"; ASSETS="$2"; WORK="$3"
 "$GAME" --assets "$ASSETS" --data-dir "$WORK/d" --seed 7 --trace "$WORK/t.jsonl" --state "$WORK/s.json" \
     --screenshot "$WORK/shot.png" 2>"$WORK/e" &
 game=$!
-window=""
-for _ in $(seq 1 300); do
-    window=$(xdotool search --name '^shamble' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-done
-finish() { # the game's exit status, or "died" when it ended before SIGTERM
-    if kill -0 "$game" 2>/dev/null; then
-        kill -TERM "$game"
-        wait "$game"
-        echo "$?" >"$WORK/status"
-    else
-        wait "$game"
-        echo "died ($?)" >"$WORK/status"
-    fi
-    exit 0
-}
-if [ -z "$window" ]; then
-    echo "no game window appeared" >"$WORK/problem"
-    finish
-fi
-# The title shows the frame rate once frames have run for a second: the scene is up.
-for _ in $(seq 1 300); do
-    xdotool search --name 'fps' >/dev/null 2>&1 && break
-    kill -0 "$game" 2>/dev/null || finish
-    sleep 0.1
-done
+. "$WINDOW_GAME"
+find_window
+wait_for_scene
 # Then tap the home screen's start button where there is one.
 python3 - "$WORK" <<'PY' > "$WORK/start"
 import json, sys
