@@ -144,23 +144,22 @@ def read_only(work, script):
     return problems, None
 
 
-def full_disk(work, script):
-    if os.geteuid() != 0 or not shutil.which("unshare"):
-        return None, "needs root for a tmpfs of its own"
-    data = make_store(work, "full-source")
+def play_on_full_disk(work, name, script, room_kib):
+    """Plays the rounds on a copy of a store in a 256 KiB tmpfs of its own (a mount namespace)
+    filled to leave room_kib free. Returns (exit problem or None, store rows before, trace records,
+    state, store rows after, stderr)."""
+    data = make_store(work, name + "-source")
     before = rows_of(os.path.join(data, "prefs.sqlite3"))
-    disk = os.path.join(work, "full")
-    out = os.path.join(work, "out-full")
+    disk = os.path.join(work, name)
+    out = os.path.join(work, "out-" + name)
     os.mkdir(disk)
     os.mkdir(out)
     trace, state = os.path.join(out, "t.jsonl"), os.path.join(out, "s.json")
-    # 40 KiB stay free once the store is in: room for SQLite's 32 KiB index beside it and a write
-    # or two, then the disk is full.
     shell = """set -e
 mount -t tmpfs -o size=256k shamble-full "$1"
 cp "$2"/prefs.sqlite3 "$1"/
 free=$(df -k --output=avail "$1" | tail -1)
-dd if=/dev/zero of="$1"/filler bs=1024 count=$((free - 40)) 2>/dev/null
+dd if=/dev/zero of="$1"/filler bs=1024 count=$((free - $9)) 2>/dev/null || true
 set +e
 "$3" --headless --assets "$4" --data-dir "$1" --script "$5" --clock 1700000000 --trace "$6" --state "$7" 2>"$8"/stderr
 status=$?
@@ -168,20 +167,31 @@ cp "$1"/prefs.sqlite3* "$8"/
 exit $status
 """
     run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", shell, "full", disk, data,
-                          GAME, ASSETS, script, trace, state, out], capture_output=True, text=True, timeout=300)
+                          GAME, ASSETS, script, trace, state, out, str(room_kib)],
+                         capture_output=True, text=True, timeout=300)
+    with open(os.path.join(out, "stderr")) as f:
+        stderr = f.read()
     if run.returncode != 0:
-        with open(os.path.join(out, "stderr")) as f:
-            return ["exit %d: %s %s" % (run.returncode, run.stderr.strip(), f.read().strip())], None
-    records = trace_of(trace)
+        return "exit %d: %s %s" % (run.returncode, run.stderr.strip(), stderr.strip()), before, [], {}, {}, stderr
     with open(state) as f:
         snapshot = json.load(f)
+    return None, before, trace_of(trace), snapshot, rows_of(os.path.join(out, "prefs.sqlite3")), stderr
+
+
+def full_disk(work, script):
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return None, "needs root for a tmpfs of its own"
+    # 40 KiB stay free once the store is in: room for SQLite's 32 KiB index beside it and a write
+    # or two, then the disk is full.
+    failed_run, before, records, snapshot, after, _ = play_on_full_disk(work, "full", script, 40)
+    if failed_run:
+        return [failed_run], None
     problems = played(snapshot, records)
     failed = [r for r in records if r["kind"] == "prefs" and not r["saved"]]
     if not failed:
         problems.append("no write failed: the disk was not full")
     if not any(r["kind"] == "log" and "cannot save" in r["text"] and "full" in r["text"] for r in records):
         problems.append("no log line says the disk is full")
-    after = rows_of(os.path.join(out, "prefs.sqlite3"))
     problems += no_half_values(before, after, records)
     return problems, None
 
@@ -191,37 +201,14 @@ def full_at_start(work, script):
     starts, plays and says that progress cannot be saved until there is room."""
     if os.geteuid() != 0 or not shutil.which("unshare"):
         return None, "needs root for a tmpfs of its own"
-    data = make_store(work, "full-at-start-source")
-    before = rows_of(os.path.join(data, "prefs.sqlite3"))
-    disk = os.path.join(work, "full-at-start")
-    out = os.path.join(work, "out-full-at-start")
-    os.mkdir(disk)
-    os.mkdir(out)
-    trace, state = os.path.join(out, "t.jsonl"), os.path.join(out, "s.json")
-    shell = """set -e
-mount -t tmpfs -o size=256k shamble-full "$1"
-cp "$2"/prefs.sqlite3 "$1"/
-free=$(df -k --output=avail "$1" | tail -1)
-dd if=/dev/zero of="$1"/filler bs=1024 count=$((free)) 2>/dev/null || true
-set +e
-"$3" --headless --assets "$4" --data-dir "$1" --script "$5" --clock 1700000000 --trace "$6" --state "$7" 2>"$8"/stderr
-status=$?
-cp "$1"/prefs.sqlite3 "$8"/
-exit $status
-"""
-    run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", shell, "full", disk, data,
-                          GAME, ASSETS, script, trace, state, out], capture_output=True, text=True, timeout=300)
-    with open(os.path.join(out, "stderr")) as f:
-        stderr = f.read()
-    if run.returncode != 0:
-        return ["exit %d: %s %s" % (run.returncode, run.stderr.strip(), stderr.strip())], None
+    failed_run, before, records, snapshot, after, stderr = play_on_full_disk(work, "full-at-start", script, 0)
+    if failed_run:
+        return [failed_run], None
     problems = []
     if "the disk is full; progress cannot be saved until there is room" not in stderr:
         problems.append("the game did not say the disk is full: %r" % stderr)
-    records = trace_of(trace)
-    with open(state) as f:
-        problems += played(json.load(f), records)
-    if rows_of(os.path.join(out, "prefs.sqlite3")) != before:
+    problems += played(snapshot, records)
+    if after != before:
         problems.append("the save changed on a disk without room")
     return problems, None
 
