@@ -7,13 +7,10 @@
 #include "engine/data/SceneLoader.h"
 #include "level/MapData.h"
 #include "level/MapRules.h"
+#include "progress/Constants.h"
 #include "ui/framework/UIType.h"
 
 namespace app {
-namespace {
-// The levels that have a map: play runs 1 to 5 in a cycle.
-constexpr int kLevelCount = 5;
-} // namespace
 
 void AssetCheck::Run(engine::Resources& resources, const engine::SceneLoader& loader,
                      const engine::ComponentRegistry& registry, std::string_view sceneName) {
@@ -25,7 +22,7 @@ void AssetCheck::Run(engine::Resources& resources, const engine::SceneLoader& lo
     if (sceneName != "MyGame") {
         return;
     }
-    for (int level = 1; level <= kLevelCount; ++level) {
+    for (int level = 1; level <= game::Constants::kLevelCount; ++level) {
         const std::string map = "Map/Map_" + std::to_string(level);
         const nlohmann::json& document = resources.LoadJson(map);
         game::MapRules::Require(document, map + ".json");
