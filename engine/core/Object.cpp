@@ -23,8 +23,11 @@ struct ObjectTable {
 };
 
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    // Never freed: a scene held by a static (a test harness's game) is torn down with the
+    // program's statics, maybe after this table would have been, and its objects look themselves
+    // up as they go.
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 // The names of the objects that went last, newest overwriting oldest.
