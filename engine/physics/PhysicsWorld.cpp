@@ -46,7 +46,9 @@ PhysicsWorld::Impl::~Impl() {
     for (ColliderEntry* e : colliders) {
         e->collider->world_ = nullptr;
         e->collider->slot_ = -1;
-        world.removeCollisionObject(e->object.get());
+        if (!e->heldOut) {
+            world.removeCollisionObject(e->object.get());
+        }
     }
     for (BodyEntry* b : bodies) {
         b->rigidbody->world_ = nullptr;
@@ -71,6 +73,7 @@ bool PhysicsWorld::Impl::NeedsPair(const ProxyTag& a, const ProxyTag& b) const {
 }
 
 void PhysicsWorld::Impl::Sync() {
+    ++syncCount;
     if (refilterAll) {
         refilterAll = false;
         for (ColliderEntry* e : colliders) {
@@ -85,8 +88,12 @@ void PhysicsWorld::Impl::Sync() {
     for (BodyEntry* b : bodies) {
         SyncBody(*b);
     }
+    triggers.clear();
     for (ColliderEntry* e : colliders) {
         SyncCollider(*e);
+        if (e->trigger) {
+            triggers.push_back(e);
+        }
     }
     for (BodyEntry* b : dirtyBodies) {
         if (b->shapeDirty && b->dynamic) {
@@ -95,6 +102,10 @@ void PhysicsWorld::Impl::Sync() {
         b->shapeDirty = false;
     }
     dirtyBodies.clear();
+    // With every body's mode and layer known: movers out of the broadphase or back, then the
+    // grid of those out.
+    UpdateHeldLayers();
+    BuildMoverGrid();
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
@@ -136,7 +147,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderEntry& e) {
     glm::quat rotation = t.rotation();
     if (reshaped || position != e.position || rotation != e.rotation) {
         PlaceQueryObject(e, position, rotation);
-        if (dynamicCount > 0 && IsObstacle(e)) {
+        if (dynamicCount > 0 && IsObstacle(e) && !e.heldOut) {
             // Awake for this step, so that a moving obstacle wakes the bodies it pushes.
             e.object->forceActivationState(ACTIVE_TAG);
             wokenObstacles.push_back(e.object.get());
@@ -159,10 +170,20 @@ void PhysicsWorld::Impl::PlaceQueryObject(ColliderEntry& e, const glm::vec3& pos
                                           const glm::quat& rotation) {
     e.position = position;
     e.rotation = rotation;
+    e.placedAt = syncCount;
     btTransform placement(ToBt(rotation), ToBt(position));
     e.object->setWorldTransform(placement);
     e.object->setInterpolationWorldTransform(placement);
-    world.updateSingleAabb(e.object.get());
+    if (e.heldOut) {
+        // What updateSingleAabb gives the broadphase: the shape's box with the contact margin.
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                               gContactBreakingThreshold);
+        e.shape->getAabb(placement, e.boxMin, e.boxMax);
+        e.boxMin -= margin;
+        e.boxMax += margin;
+    } else {
+        world.updateSingleAabb(e.object.get());
+    }
 }
 
 void PhysicsWorld::Impl::RebuildShape(ColliderEntry& e, const ScaledShape& scaled) {
@@ -177,7 +198,9 @@ void PhysicsWorld::Impl::RebuildShape(ColliderEntry& e, const ScaledShape& scale
     e.shape = MakeShape(scaled);
     e.object->setCollisionShape(e.shape.get());
     // Pair algorithms made for the old shape must not meet the new one.
-    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(), &dispatcher);
+    if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+    }
 }
 
 // ---- phases 2 to 4: step, write back, trigger moments ----

@@ -44,7 +44,9 @@ class Rigidbody;
 //
 // Rays meet the non-trigger colliders on the layers of the mask (bit 1 << layer of the
 // collider's object), except those of objects being destroyed and those whose shape contains
-// the ray's origin. They see placements as of the last step (or SyncTransforms).
+// the ray's origin. They see placements as of the last step (or SyncTransforms). One exception
+// to reading the layer at the cast: a kinematic body's solid collider moved by code onto a layer
+// that no such collider had at the last step is met there only from the next step.
 class PhysicsWorld final : public SceneSystem {
 public:
     PhysicsWorld();

@@ -7,13 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MoverGrid.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/ScaledShape.h"
 
@@ -36,6 +39,16 @@
 // simulated body or obstacle, and collider against collider where one is a trigger and at least
 // one has a body. The cache therefore doubles as the list of trigger candidates; each candidate is
 // confirmed with an exact shape test (contactPairTest, negative distance) after the step.
+//
+// Movers, the solid colliders of kinematic bodies (a running crowd: every member moves every
+// step), are held out of Bullet's broadphase while no dynamic body's layer meets theirs: they
+// would only cost a broadphase update and a pair search per step. Their query objects are still
+// placed, and their boxes (the very boxes the broadphase would hold) go into a MoverGrid of our
+// own, rebuilt each step, which the trigger colliders and the rays whose mask names a mover's
+// layer search besides Bullet, with the same exact tests. Once a dynamic body meets a layer, every
+// mover on it goes back into the broadphase so that contacts happen. Each collider keeps the
+// order it entered the broadphase in as if movers never left (`stamp`), and the exact trigger
+// test takes the pair in that order, as Bullet's pair cache does.
 
 namespace engine {
 
@@ -105,6 +118,21 @@ struct ColliderEntry : ProxyTag {
     // Placement in the body's frame as built into its compound (dynamic bodies only).
     glm::vec3 inBodyPosition{0.0f};
     glm::quat inBodyRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // In the world: in Bullet's broadphase, or held out of it as a mover.
+    bool inWorld = false;
+    // Held out of the broadphase, at `moverIndex` in the world's movers; in the last grid build.
+    bool heldOut = false;
+    bool gridded = false;
+    // On the world's list of movers held out since the last grid build.
+    bool listedUngridded = false;
+    std::size_t moverIndex = 0;
+    // When the query object last entered the broadphase (or would have, had it never been held out).
+    std::uint64_t stamp = 0;
+    // The Sync that last placed the query object.
+    std::uint64_t placedAt = 0;
+    // The box the broadphase holds for the query object, kept by hand while it is held out.
+    btVector3 boxMin{0.0f, 0.0f, 0.0f};
+    btVector3 boxMax{0.0f, 0.0f, 0.0f};
 };
 
 // A live Rigidbody and, once it has been dynamic, its simulated body.
@@ -168,6 +196,17 @@ inline bool IsObstacle(const ColliderEntry& e) {
     return !e.trigger && !(e.body && e.body->dynamic);
 }
 
+// A non-trigger collider of a kinematic body.
+inline bool IsMover(const ColliderEntry& e) {
+    return !e.trigger && e.body && !e.body->dynamic;
+}
+
+// Rays meet live, non-trigger colliders on the mask's layers, read at the moment of the cast.
+inline bool RayMeets(const Collider& collider, std::uint32_t layerMask) {
+    return !collider.isTrigger && (layerMask & LayerBit(collider.gameObject().layer())) != 0 &&
+           collider.isActiveAndEnabled();
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -194,6 +233,24 @@ struct PhysicsWorld::Impl {
     void ApplyGravity(BodyEntry& body);
     void MarkShapeDirty(BodyEntry& body);
     void WakeAround(const btCollisionObject& object);
+    void WakeAround(const ColliderEntry& entry);
+    void WakeAround(const btVector3& boxMin, const btVector3& boxMax);
+
+    // Movers held out of the broadphase (PhysicsWorldMovers.cpp).
+    bool HoldsOut(const ColliderEntry& entry) const {
+        return IsMover(entry) && (layersMetByDynamic & LayerBit(entry.layer)) == 0;
+    }
+    void EnterBroadphase(ColliderEntry& entry);
+    void HoldOut(ColliderEntry& entry);
+    void PutBack(ColliderEntry& entry);
+    void TakeFromMovers(ColliderEntry& entry);
+    void ListUngridded(ColliderEntry& entry);
+    void UpdateHeldLayers();
+    void BuildMoverGrid();
+    void FindMoverTriggerPairs();
+    void ConfirmTriggerPair(const ColliderEntry& a, const ColliderEntry& b);
+    void RayTestMovers(const btVector3& from, const btVector3& to, std::uint32_t layerMask,
+                       btCollisionWorld::RayResultCallback& callback) const;
 
     // Phases 2 to 4.
     void Step(float stepSeconds);
@@ -242,7 +299,19 @@ struct PhysicsWorld::Impl {
     std::vector<std::int32_t> freeBodySlots;
     std::vector<BodyEntry*> bodies;
     std::uint32_t nextSerial = 1;
+    std::uint64_t nextStamp = 1;
+    std::uint64_t syncCount = 0;
     std::size_t dynamicCount = 0;
+
+    // Movers held out of the broadphase, and the grid they were last sorted into; those held out
+    // since then are in `ungridded` (slot and serial) until the next build.
+    std::vector<ColliderEntry*> movers;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> ungridded;
+    MoverGrid moverGrid;
+    // Bits of the layers the grid's movers were on at the build.
+    std::uint32_t griddedLayers = 0;
+    // Bits of the layers that some dynamic body meets, as of the last Sync.
+    std::uint32_t layersMetByDynamic = 0;
 
     // Bit b of layerMasks[a]: layers a and b meet.
     std::array<std::uint32_t, 32> layerMasks;
@@ -251,6 +320,7 @@ struct PhysicsWorld::Impl {
     // Scratch, kept between steps so that a step allocates nothing once warm.
     std::vector<BodyEntry*> dirtyBodies;
     std::vector<btCollisionObject*> wokenObstacles;
+    std::vector<ColliderEntry*> triggers;
     std::vector<PairRecord> overlapping;
     std::vector<PairRecord> found;
     std::vector<PairRecord> exits;

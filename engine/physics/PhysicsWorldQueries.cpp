@@ -5,20 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
-// Ray queries against the world's colliders.
+// Ray queries against the world's colliders: those in Bullet's broadphase, then the movers held
+// out of it.
 
 namespace engine {
 namespace {
 
-// Rays meet live, non-trigger colliders on the mask's layers, read at the moment of the cast.
 bool RayMeets(const btBroadphaseProxy* proxy, std::uint32_t layerMask) {
     const ProxyTag* tag = TagOf(proxy);
-    if (!tag || tag->kind != ProxyTag::Kind::Collider) {
-        return false;
-    }
-    const Collider* collider = static_cast<const ColliderEntry*>(tag)->collider;
-    return !collider->isTrigger && (layerMask & LayerBit(collider->gameObject().layer())) != 0 &&
-           collider->isActiveAndEnabled();
+    return tag && tag->kind == ProxyTag::Kind::Collider &&
+           RayMeets(*static_cast<const ColliderEntry*>(tag)->collider, layerMask);
 }
 
 struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
@@ -49,12 +45,20 @@ struct AllRays : btCollisionWorld::RayResultCallback {
 };
 
 // How far a ray is cast: to maxDistance (a hair beyond, so that a surface exactly at the end
-// counts), and never past the world's bounds, which keeps "infinite" rays precise.
-float CastLength(const btDbvtBroadphase& broadphase, const glm::vec3& origin, float maxDistance) {
-    btVector3 low;
-    btVector3 high;
-    broadphase.getBroadphaseAabb(low, high);
-    glm::vec3 farthest = glm::max(glm::abs(ToGlm(low) - origin), glm::abs(ToGlm(high) - origin));
+// counts), and never past the world's bounds (the movers' included), which keeps "infinite" rays
+// precise.
+float CastLength(const btDbvtBroadphase& broadphase, const MoverGrid& movers, const glm::vec3& origin,
+                 float maxDistance) {
+    btVector3 bulletLow;
+    btVector3 bulletHigh;
+    broadphase.getBroadphaseAabb(bulletLow, bulletHigh);
+    glm::vec3 low = ToGlm(bulletLow);
+    glm::vec3 high = ToGlm(bulletHigh);
+    if (!movers.empty()) {
+        low = glm::min(low, movers.boundsMin());
+        high = glm::max(high, movers.boundsMax());
+    }
+    glm::vec3 farthest = glm::max(glm::abs(low - origin), glm::abs(high - origin));
     float limit = glm::length(farthest) + 1.0f;
     float length = std::min(maxDistance, limit);
     return length + 1e-5f * (1.0f + length);
@@ -69,11 +73,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
         return std::nullopt;
     }
     direction /= directionLength;
-    float length = CastLength(impl_->broadphase, origin, maxDistance);
+    float length = CastLength(impl_->broadphase, impl_->moverGrid, origin, maxDistance);
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + direction * length);
     ClosestRay ray(from, to, layerMask);
     impl_->world.rayTest(from, to, ray);
+    impl_->RayTestMovers(from, to, layerMask, ray);
     if (!ray.hasHit()) {
         return std::nullopt;
     }
@@ -93,11 +98,12 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(glm::vec3 origin, glm::vec3 dir
         return hits;
     }
     direction /= directionLength;
-    float length = CastLength(impl_->broadphase, origin, maxDistance);
+    float length = CastLength(impl_->broadphase, impl_->moverGrid, origin, maxDistance);
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + direction * length);
     AllRays ray(layerMask);
     impl_->world.rayTest(from, to, ray);
+    impl_->RayTestMovers(from, to, layerMask, ray);
     hits.reserve(ray.hits.size());
     for (const AllRays::Hit& found : ray.hits) {
         RaycastHit hit;

@@ -95,10 +95,15 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     collider.world_ = owner;
     collider.slot_ = e.slot;
     // With the body known before the object enters the broadphase, its pairs are right at once.
+    e.inWorld = false;
+    e.heldOut = false;
+    e.gridded = false;
+    e.listedUngridded = false;
     FindBody(e);
-    world.addCollisionObject(e.object.get(), static_cast<int>(LayerBit(e.layer)), -1);
+    e.inWorld = true;
+    EnterBroadphase(e);
     if (dynamicCount > 0 && IsObstacle(e)) {
-        WakeAround(*e.object);
+        WakeAround(e);
     }
 }
 
@@ -112,9 +117,14 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
     }
     if (dynamicCount > 0 && IsObstacle(e)) {
         // Bodies resting on it must notice that it is gone.
-        WakeAround(*e.object);
+        WakeAround(e);
     }
-    world.removeCollisionObject(e.object.get());
+    if (e.heldOut) {
+        TakeFromMovers(e);
+    } else {
+        world.removeCollisionObject(e.object.get());
+    }
+    e.inWorld = false;
     e.object.reset();
     e.shape.reset();
     e.collider = nullptr;
@@ -234,14 +244,18 @@ void PhysicsWorld::Impl::Detach(ColliderEntry& e) {
 void PhysicsWorld::Impl::Refilter(ColliderEntry& e) {
     // Pairs are filtered when Bullet finds them: entering the broadphase again applies the
     // collider's new kind, layer or body to all of its pairs.
-    if (!e.object || !e.object->getBroadphaseHandle()) {
+    if (!e.object || !e.inWorld) {
         return;
     }
     if (dynamicCount > 0) {
-        WakeAround(*e.object);
+        WakeAround(e);
     }
-    world.removeCollisionObject(e.object.get());
-    world.addCollisionObject(e.object.get(), static_cast<int>(LayerBit(e.layer)), -1);
+    if (e.heldOut) {
+        TakeFromMovers(e);
+    } else {
+        world.removeCollisionObject(e.object.get());
+    }
+    EnterBroadphase(e);
 }
 
 void PhysicsWorld::Impl::MarkShapeDirty(BodyEntry& b) {
@@ -252,12 +266,23 @@ void PhysicsWorld::Impl::MarkShapeDirty(BodyEntry& b) {
 }
 
 void PhysicsWorld::Impl::WakeAround(const btCollisionObject& object) {
-    const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-    if (!proxy) {
-        return;
+    if (const btBroadphaseProxy* proxy = object.getBroadphaseHandle()) {
+        WakeAround(proxy->m_aabbMin, proxy->m_aabbMax);
     }
+}
+
+void PhysicsWorld::Impl::WakeAround(const ColliderEntry& e) {
+    // A mover held out has the box the broadphase would have held.
+    if (e.heldOut) {
+        WakeAround(e.boxMin, e.boxMax);
+    } else {
+        WakeAround(*e.object);
+    }
+}
+
+void PhysicsWorld::Impl::WakeAround(const btVector3& boxMin, const btVector3& boxMax) {
     WakeBodies wake;
-    broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, wake);
+    broadphase.aabbTest(boxMin, boxMax, wake);
 }
 
 } // namespace engine

@@ -11,24 +11,10 @@
 // the components of both sides.
 
 namespace engine {
-namespace {
-
-struct PenetrationTest : btCollisionWorld::ContactResultCallback {
-    bool penetrating = false;
-    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (point.getDistance() < 0.0f) {
-            penetrating = true;
-        }
-        return 0.0f;
-    }
-};
-
-} // namespace
 
 void PhysicsWorld::Impl::FindTriggerPairs() {
     // Candidates: the trigger pairs of Bullet's pair cache, whose boxes are loose (padded and
-    // removed lazily). Each is confirmed by the shapes themselves.
+    // removed lazily), and the movers near each trigger. Each is confirmed by the shapes themselves.
     found.clear();
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
@@ -45,12 +31,9 @@ void PhysicsWorld::Impl::FindTriggerPairs() {
                                   pair.m_pProxy1->m_aabbMin, pair.m_pProxy1->m_aabbMax)) {
             continue;
         }
-        PenetrationTest test;
-        world.contactPairTest(a.object.get(), b.object.get(), test);
-        if (test.penetrating) {
-            found.push_back(MakePair(a, b));
-        }
+        ConfirmTriggerPair(a, b);
     }
+    FindMoverTriggerPairs();
     std::sort(found.begin(), found.end());
 
     // Compare with the last step. A pair whose collider left the world (its serial is gone) is
