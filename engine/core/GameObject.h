@@ -59,12 +59,17 @@ public:
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> found;
+        ForEachComponent<T>([&found](T& component) { found.push_back(&component); });
+        return found;
+    }
+    // Calls fn(T&) for each of this object's components of type T, in order, without making a
+    // list: the form for walks that run every frame.
+    template <class T, class Fn> void ForEachComponent(Fn&& fn) const {
         for (const auto& component : components_) {
             if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->destroyPending_) {
-                found.push_back(typed);
+                fn(*typed);
             }
         }
-        return found;
     }
     // This object's and its descendants' components of type T, depth first in child order;
     // inactive objects are skipped unless includeInactive.
@@ -73,9 +78,12 @@ public:
         CollectInChildren<T>(found, includeInactive);
         return found;
     }
+    // The first of GetComponentsInChildren, found without making the list.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
-        std::vector<T*> found = GetComponentsInChildren<T>(includeInactive);
-        return found.empty() ? nullptr : found.front();
+        if (!includeInactive && !activeInHierarchy()) {
+            return nullptr;
+        }
+        return FirstInChildren<T>(includeInactive);
     }
     template <class T> T* GetComponentInParent() const {
         for (const Transform* t = &transform_; t != nullptr; t = t->parent()) {
@@ -98,12 +106,33 @@ private:
         if (!includeInactive && !activeInHierarchy()) {
             return;
         }
-        for (T* component : GetComponents<T>()) {
-            found.push_back(component);
+        CollectBelow<T>(found, includeInactive);
+    }
+    // Below an object that is active in the hierarchy (or with includeInactive), a child is
+    // active in the hierarchy exactly when its own flag is set: no walk up per object.
+    template <class T> void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
+        ForEachComponent<T>([&found](T& component) { found.push_back(&component); });
+        for (const Transform* child : transform_.children()) {
+            const GameObject& object = child->gameObject();
+            if (includeInactive || object.active_) {
+                object.CollectBelow<T>(found, includeInactive);
+            }
+        }
+    }
+    template <class T> T* FirstInChildren(bool includeInactive) const {
+        T* first = GetComponent<T>();
+        if (first != nullptr) {
+            return first;
         }
         for (const Transform* child : transform_.children()) {
-            child->gameObject().CollectInChildren<T>(found, includeInactive);
+            const GameObject& object = child->gameObject();
+            if (includeInactive || object.active_) {
+                if (T* found = object.FirstInChildren<T>(includeInactive)) {
+                    return found;
+                }
+            }
         }
+        return nullptr;
     }
 
     Scene* scene_;
