@@ -7,6 +7,30 @@
 #include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+// Kept on the heap and never freed, so that a canvas destroyed by a scene that is itself a
+// static finds the list still there.
+std::vector<Canvas*>& LiveList() {
+    static auto* list = new std::vector<Canvas*>();
+    return *list;
+}
+} // namespace
+
+const std::vector<Canvas*>& Canvas::Live() {
+    return LiveList();
+}
+
+Canvas::~Canvas() {
+    std::erase(LiveList(), this);
+}
+
+void Canvas::OnEnable() {
+    LiveList().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(LiveList(), this);
+}
 
 void Canvas::Describe(FieldTable& table) {
     table.Vec2("referenceResolution", &Canvas::referenceResolution).Optional();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -39,6 +41,16 @@ public:
     static glm::vec2 ScreenSize();
     // The canvas's own rectangle in canvas units: 0, 0, screen width / scale, height / scale.
     glm::vec4 CanvasRect() const;
+
+    // Every live canvas of every scene (from its OnEnable to its OnDisable), in the order they
+    // became live: the UI's walks start here instead of searching the whole scene for canvases.
+    static const std::vector<Canvas*>& Live();
+
+    ~Canvas() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

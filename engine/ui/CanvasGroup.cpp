@@ -14,11 +14,11 @@ void CanvasGroup::Describe(FieldTable& table) {
 namespace {
 template <class Fn> void ForEachGroup(const GameObject& object, Fn&& fn) {
     for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        for (const CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (group->enabled()) {
-                fn(*group);
+        t->gameObject().ForEachComponent<CanvasGroup>([&fn](const CanvasGroup& group) {
+            if (group.enabled()) {
+                fn(group);
             }
-        }
+        });
     }
 }
 } // namespace

@@ -20,23 +20,73 @@
 namespace engine {
 namespace {
 
-// The top-level canvases of the scene, lowest sortingOrder first (ties in scene order).
-std::vector<Canvas*> RootCanvases(const Scene& scene) {
-    std::vector<Canvas*> canvases;
-    for (const Transform* root : scene.roots()) {
-        for (Canvas* canvas : root->gameObject().GetComponentsInChildren<Canvas>()) {
-            if (!canvas->isActiveAndEnabled()) {
-                continue;
-            }
-            const Transform* parent = canvas->transform().parent();
-            if (parent == nullptr || parent->gameObject().GetComponentInParent<Canvas>() == nullptr) {
-                canvases.push_back(canvas);
+// Depth of a transform below its root (a root: 0).
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->parent() != nullptr; t = t->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Whether `a` comes before `b` in the scene's depth-first walk in child order (an object
+// before its children); for two canvases on one object, the earlier component first.
+bool BeforeInScene(const Canvas& a, const Canvas& b) {
+    if (&a.gameObject() == &b.gameObject()) {
+        for (const auto& component : a.gameObject().components()) {
+            if (component.get() == &a || component.get() == &b) {
+                return component.get() == &a;
             }
         }
+        return false;
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
+    const Transform* ta = &a.transform();
+    const Transform* tb = &b.transform();
+    int da = Depth(ta);
+    int db = Depth(tb);
+    for (; da > db; --da) {
+        ta = ta->parent();
+        if (ta == tb) {
+            return false;
+        }
+    }
+    for (; db > da; --db) {
+        tb = tb->parent();
+        if (tb == ta) {
+            return true;
+        }
+    }
+    while (ta->parent() != tb->parent()) {
+        ta = ta->parent();
+        tb = tb->parent();
+    }
+    return ta->GetSiblingIndex() < tb->GetSiblingIndex();
+}
+
+bool DrawnBefore(const Canvas& a, const Canvas& b) {
+    if (a.sortingOrder != b.sortingOrder) {
+        return a.sortingOrder < b.sortingOrder;
+    }
+    return BeforeInScene(a, b);
+}
+
+// The top-level live canvases of the scene into `out`, lowest sortingOrder first (ties in scene
+// order). The live list is short: an insertion sort, which needs no buffer.
+void RootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* canvas : Canvas::Live()) {
+        if (&canvas->scene() != &scene || !canvas->isActiveAndEnabled()) {
+            continue;
+        }
+        const Transform* parent = canvas->transform().parent();
+        if (parent != nullptr && parent->gameObject().GetComponentInParent<Canvas>() != nullptr) {
+            continue;
+        }
+        out.push_back(canvas);
+        for (std::size_t i = out.size() - 1; i > 0 && DrawnBefore(*out[i], *out[i - 1]); --i) {
+            std::swap(out[i], out[i - 1]);
+        }
+    }
 }
 
 // Whether the object itself catches a tap at the point: a live graphic with raycastTarget, or a
@@ -47,15 +97,14 @@ bool CatchesTap(const GameObject& object, glm::vec2 point) {
         return false;
     }
     bool target = false;
-    for (const Image* image : object.GetComponents<Image>()) {
-        target = target || (image->raycastTarget && image->isActiveAndEnabled());
-    }
-    for (const Text* text : object.GetComponents<Text>()) {
-        target = target || (text->raycastTarget && text->isActiveAndEnabled());
-    }
-    for (const Button* button : object.GetComponents<Button>()) {
-        target = target || button->isActiveAndEnabled();
-    }
+    object.ForEachComponent<Image>([&target](const Image& image) {
+        target = target || (image.raycastTarget && image.isActiveAndEnabled());
+    });
+    object.ForEachComponent<Text>([&target](const Text& text) {
+        target = target || (text.raycastTarget && text.isActiveAndEnabled());
+    });
+    object.ForEachComponent<Button>(
+        [&target](const Button& button) { target = target || button.isActiveAndEnabled(); });
     return target && rect->Contains(point);
 }
 
@@ -65,10 +114,12 @@ void Walk(const GameObject& object, glm::vec2 point, const GameObject*& topmost)
     if (!object.activeInHierarchy() || object.IsDestroying()) {
         return;
     }
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->enabled() && !group->blocksRaycasts) {
-            return;
-        }
+    bool passes = false;
+    object.ForEachComponent<CanvasGroup>([&passes](const CanvasGroup& group) {
+        passes = passes || (group.enabled() && !group.blocksRaycasts);
+    });
+    if (passes) {
+        return;
     }
     if (CatchesTap(object, point)) {
         topmost = &object;
@@ -78,9 +129,25 @@ void Walk(const GameObject& object, glm::vec2 point, const GameObject*& topmost)
     }
 }
 
-const GameObject* TopmostAt(const Scene& scene, glm::vec2 point) {
+// Calls fn(Button&) for each button in the subtree of a live object, depth first in child order.
+template <class Fn> void ForEachButtonBelow(const GameObject& object, Fn&& fn) {
+    object.ForEachComponent<Button>(fn);
+    for (const Transform* child : object.transform().children()) {
+        const GameObject& below = child->gameObject();
+        if (below.activeSelf()) {
+            ForEachButtonBelow(below, fn);
+        }
+    }
+}
+
+} // namespace
+
+void EventSystem::Describe(FieldTable&) {}
+
+const GameObject* EventSystem::TopmostAt(glm::vec2 point) const {
+    RootCanvases(scene(), canvases_);
     const GameObject* topmost = nullptr;
-    for (const Canvas* canvas : RootCanvases(scene)) {
+    for (const Canvas* canvas : canvases_) {
         if (CanvasGroup::BlocksRaycasts(canvas->gameObject())) {
             Walk(canvas->gameObject(), point, topmost);
         }
@@ -88,16 +155,12 @@ const GameObject* TopmostAt(const Scene& scene, glm::vec2 point) {
     return topmost;
 }
 
-} // namespace
-
-void EventSystem::Describe(FieldTable&) {}
-
 bool EventSystem::IsPointerOverUi(glm::vec2 screenPoint) const {
-    return TopmostAt(scene(), screenPoint) != nullptr;
+    return TopmostAt(screenPoint) != nullptr;
 }
 
 Button* EventSystem::ButtonAt(glm::vec2 screenPoint) const {
-    const GameObject* topmost = TopmostAt(scene(), screenPoint);
+    const GameObject* topmost = TopmostAt(screenPoint);
     return topmost ? topmost->GetComponentInParent<Button>() : nullptr;
 }
 
@@ -128,13 +191,16 @@ void EventSystem::OnEnable() {
     if (Controls* controls = Service<Controls>::TryGet()) {
         controlsSource_ = controls->AddButtonSource([this](std::vector<Controls::Button>& out) {
             for (const Transform* root : scene().roots()) {
-                for (const Button* button : root->gameObject().GetComponentsInChildren<Button>()) {
-                    if (button->controlName.empty() || !IsOnScreen(*button)) {
-                        continue;
-                    }
-                    glm::vec4 rect = button->gameObject().GetComponent<RectTransform>()->ScreenRect();
-                    out.push_back({button->controlName, rect, button->IsClickable()});
+                if (!root->gameObject().activeSelf()) {
+                    continue;
                 }
+                ForEachButtonBelow(root->gameObject(), [&out](const Button& button) {
+                    if (button.controlName.empty() || !IsOnScreen(button)) {
+                        return;
+                    }
+                    glm::vec4 rect = button.gameObject().GetComponent<RectTransform>()->ScreenRect();
+                    out.push_back({button.controlName, rect, button.IsClickable()});
+                });
             }
         });
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -10,6 +12,7 @@ namespace engine {
 
 class Button;
 class Canvas;
+class GameObject;
 
 // Routes the first finger to the UI, once per frame in its update: a finger that goes down over
 // a button and comes up over the same button clicks it, if the button is clickable both when
@@ -39,6 +42,11 @@ protected:
     void OnUpdate() override;
 
 private:
+    // The topmost object under the point that catches taps, or nullptr.
+    const GameObject* TopmostAt(glm::vec2 point) const;
+
+    // The top-level canvases of the last touch test, kept so that the test makes no list.
+    mutable std::vector<Canvas*> canvases_;
     int controlsSource_ = 0;
     bool installedHitTest_ = false;
     bool fingerDown_ = false;

@@ -137,6 +137,36 @@ TEST_F(EventSystemTest, OnlyTheTopmostElementTakesTheTapAndCountsAsOverTheUi) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Under", "Under", "Under"}));
 }
 
+TEST_F(EventSystemTest, CanvasesTakeTapsBySortingOrderThenSceneOrderHoweverTheyCameLive) {
+    auto button = [&](const std::string& name, GameObject& parent) {
+        Widget(name, {0, 0}, {100, 100}, &parent).AddComponent<Button>()->AddListener([this, name] {
+            clicks.push_back(name);
+        });
+    };
+    button("Under", canvasObject);
+    // A canvas inside another is part of it, whatever its own sortingOrder.
+    GameObject& nested = scene.CreateObject("Nested", &canvasObject.transform());
+    nested.AddComponent<engine::Canvas>()->sortingOrder = 10;
+    button("Nested", nested);
+    GameObject& second = scene.CreateObject("Second");
+    auto* secondCanvas = second.AddComponent<engine::Canvas>();
+    secondCanvas->referenceResolution = {540.0f, 960.0f};
+    button("Over", second);
+    auto* first = canvasObject.GetComponent<engine::Canvas>();
+
+    Tap({50, 50}, {50, 50});
+    // The first canvas comes live again after the second: scene order still decides the tie.
+    canvasObject.SetActive(false);
+    canvasObject.SetActive(true);
+    Tap({50, 50}, {50, 50});
+    first->sortingOrder = 1;
+    Tap({50, 50}, {50, 50});
+    first->sortingOrder = 0;
+    secondCanvas->SetEnabled(false);
+    Tap({50, 50}, {50, 50});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Over", "Over", "Nested", "Nested"}));
+}
+
 TEST_F(EventSystemTest, ControlsListsTheNamedButtonsOnScreenWithTheirRectangles) {
     Button& a = MakeButton("A", {10, 20}, {100, 50});
     Button& off = MakeButton("Off", {600, 20});
