@@ -40,27 +40,39 @@ constexpr struct {
     {"middle", AutoPlayer::Strategy::Middle}, {"straight", AutoPlayer::Strategy::Straight},
 };
 
-template <class T> std::vector<T*> AllLive(engine::Scene& scene) {
-    std::vector<T*> found;
+// Every T of the scene, live or not, depth first in child order.
+template <class T> void FindAll(engine::Scene& scene, std::vector<engine::Ref<T>>& out) {
+    out.clear();
     for (engine::Transform* root : scene.roots()) {
-        for (T* component : root->gameObject().GetComponentsInChildren<T>()) {
-            found.push_back(component);
+        for (T* component : root->gameObject().GetComponentsInChildren<T>(true)) {
+            out.emplace_back(component);
         }
     }
-    return found;
 }
 
-void CollectTagged(engine::Transform& node, const char* tag, std::vector<engine::GameObject*>& out) {
-    engine::GameObject& object = node.gameObject();
-    if (!object.activeSelf() || object.IsDestroying()) {
-        return;
-    }
-    if (object.CompareTag(tag)) {
-        out.push_back(&object);
+// Every object tagged `tag` below `node`, live or not, depth first in child order.
+void FindTagged(engine::Transform& node, const char* tag, std::vector<engine::Ref<engine::GameObject>>& out) {
+    if (node.gameObject().CompareTag(tag)) {
+        out.emplace_back(&node.gameObject());
     }
     for (engine::Transform* child : node.children()) {
-        CollectTagged(*child, tag, out);
+        FindTagged(*child, tag, out);
     }
+}
+
+// Whether a found object is still one that a walk of the live scene would meet.
+bool IsLive(const engine::GameObject* object) {
+    return object != nullptr && object->activeInHierarchy() && !object->IsDestroying();
+}
+
+// The first live T of the scene, kept in `ref` while it stays live, searched for again when not.
+template <class T> T* Kept(engine::Scene& scene, engine::Ref<T>& ref) {
+    T* kept = ref.Get();
+    if (kept == nullptr || !kept->gameObject().activeInHierarchy()) {
+        kept = scene.FindComponent<T>();
+        ref = kept;
+    }
+    return kept;
 }
 } // namespace
 
@@ -123,6 +135,20 @@ void AutoPlayer::StartScene() {
     current_ = LevelRun{};
     firstRowZ_.reset();
     laneX_ = 0.0f;
+    levelFound_ = false;
+}
+
+void AutoPlayer::FindLevel() {
+    // The track's gates, bystanders and doors are all built before the start tap and only
+    // go away (deactivated or destroyed) while the level runs: found once per level.
+    engine::Scene& scene = host_.scene();
+    FindAll(scene, gates_);
+    FindAll(scene, doors_);
+    people_.clear();
+    for (engine::Transform* root : scene.roots()) {
+        FindTagged(*root, "People", people_);
+    }
+    levelFound_ = true;
 }
 
 bool AutoPlayer::TapButton(const std::string& name) {
@@ -175,7 +201,7 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
         game::LevelScreens::loseRequests() != resultLosses_) {
         if (phase_ != Phase::Result) {
             bool won = game::LevelScreens::winRequests() != resultWins_;
-            auto* character = scene.FindComponent<game::MyCharacterController>();
+            auto* character = Kept(scene, character_);
             bool atBuilding = phase_ == Phase::Climb || (character && character->isInClimberPosition);
             EndRun(won, atBuilding ? "ladder" : "gunmen");
             phase_ = Phase::Result;
@@ -219,11 +245,18 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
 }
 
 glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
-    engine::Scene& scene = host_.scene();
+    if (!levelFound_) {
+        FindLevel();
+    }
     // The next row of gates ahead.
-    std::vector<game::ZoneNodeScript*> ahead;
+    std::vector<game::ZoneNodeScript*>& ahead = ahead_;
+    ahead.clear();
     float rowZ = std::numeric_limits<float>::infinity();
-    for (game::ZoneNodeScript* gate : AllLive<game::ZoneNodeScript>(scene)) {
+    for (const engine::Ref<game::ZoneNodeScript>& ref : gates_) {
+        game::ZoneNodeScript* gate = ref.Get();
+        if (gate == nullptr || !gate->gameObject().activeInHierarchy()) {
+            continue;
+        }
         float z = gate->transform().position().z;
         if (z > leader.z + 0.3f) {
             ahead.push_back(gate);
@@ -262,13 +295,13 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
         break;
     }
     // A bystander on the way, before that row.
-    std::vector<engine::GameObject*> people;
-    for (engine::Transform* root : scene.roots()) {
-        CollectTagged(*root, "People", people);
-    }
     engine::GameObject* person = nullptr;
     float personDistance = std::numeric_limits<float>::infinity();
-    for (engine::GameObject* candidate : people) {
+    for (const engine::Ref<engine::GameObject>& ref : people_) {
+        engine::GameObject* candidate = ref.Get();
+        if (!IsLive(candidate) || !candidate->CompareTag("People")) {
+            continue;
+        }
         glm::vec3 p = candidate->transform().position();
         float dz = p.z - leader.z;
         if (dz > 0.3f && p.z < rowZ - 1.5f && dz < 9.0f && std::abs(p.x - leader.x) < dz * 0.8f + 1.0f &&
@@ -287,7 +320,8 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
         bool worse = strategy_ == Strategy::WorseGate;
         game::ZoneNodeScript* best = nullptr;
         std::int64_t bestGain = 0;
-        std::vector<float> rowXs;
+        std::vector<float>& rowXs = rowXs_;
+        rowXs.clear();
         for (game::ZoneNodeScript* gate : ahead) {
             if (std::abs(gate->transform().position().z - rowZ) > 1.0f) {
                 continue;
@@ -318,13 +352,17 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
         return {gapX, rowZ + 1.5f};
     }
     // No gate left: through the doors to the building's foot.
-    for (game::EnemyDoor* door : AllLive<game::EnemyDoor>(scene)) {
+    for (const engine::Ref<game::EnemyDoor>& ref : doors_) {
+        game::EnemyDoor* door = ref.Get();
+        if (door == nullptr || !door->gameObject().activeInHierarchy()) {
+            continue;
+        }
         glm::vec3 p = door->transform().position();
         if (p.z > leader.z) {
             return {0.0f, p.z};
         }
     }
-    if (auto* building = scene.FindComponent<game::ClimbBuildingScript>()) {
+    if (auto* building = Kept(host_.scene(), building_)) {
         glm::vec3 p = building->transform().position();
         return {p.x, p.z};
     }
@@ -333,13 +371,13 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
 
 void AutoPlayer::Run() {
     engine::Scene& scene = host_.scene();
-    auto* character = scene.FindComponent<game::MyCharacterController>();
-    auto* player = scene.FindComponent<game::MyPlayerControl>();
+    auto* character = Kept(scene, character_);
+    auto* player = Kept(scene, player_);
     if (!character || !player) {
         return;
     }
     if ((character->isInClimberPosition || character->isClimbing) && !current_.atBuilding) {
-        if (auto* crowd = scene.FindComponent<game::ZombiesControl>()) {
+        if (auto* crowd = Kept(scene, crowd_)) {
             current_.atBuilding = static_cast<std::int64_t>(crowd->LiveMemberCount());
         }
     }
@@ -362,7 +400,7 @@ void AutoPlayer::Run() {
 }
 
 void AutoPlayer::Climb() {
-    auto* crowd = host_.scene().FindComponent<game::ZombiesControl>();
+    auto* crowd = Kept(host_.scene(), crowd_);
     if (crowd && crowd->isAllOnTop) {
         Lift();
         return;

@@ -8,6 +8,18 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+namespace game {
+class ClimbBuildingScript;
+class EnemyDoor;
+class MyCharacterController;
+class MyPlayerControl;
+class ZombiesControl;
+class ZoneNodeScript;
+} // namespace game
+
 namespace app {
 
 class GameHost;
@@ -72,6 +84,8 @@ private:
     void EndRun(bool won, const char* cause);
     // The point on the track the lead character should head for now (x, z).
     glm::vec2 Target(glm::vec3 leader, std::int32_t count);
+    // Finds the level's gates, bystanders and doors (once per level).
+    void FindLevel();
 
     GameHost& host_;
     Strategy strategy_;
@@ -98,6 +112,19 @@ private:
     std::optional<float> firstRowZ_;
     // The lane players' last lane (x), kept between the rows.
     float laneX_ = 0.0f;
+
+    // What the bot looks at, found once instead of searched for in the whole scene (the crowd's
+    // members included) every frame: the level's pieces, and the buffers of each frame's look.
+    engine::Ref<game::MyCharacterController> character_;
+    engine::Ref<game::MyPlayerControl> player_;
+    engine::Ref<game::ZombiesControl> crowd_;
+    engine::Ref<game::ClimbBuildingScript> building_;
+    bool levelFound_ = false;
+    std::vector<engine::Ref<game::ZoneNodeScript>> gates_;
+    std::vector<engine::Ref<game::EnemyDoor>> doors_;
+    std::vector<engine::Ref<engine::GameObject>> people_;
+    std::vector<game::ZoneNodeScript*> ahead_;
+    std::vector<float> rowXs_;
 };
 
 } // namespace app
