@@ -92,6 +92,7 @@ float NavigationSystem::GetAreaCost(int area) const {
 void NavigationSystem::OnFrameMotion(float frameSeconds) {
     stats_.agents = stats_.onMesh = stats_.direct = stats_.following = stats_.pending = 0;
     stats_.plansLastFrame = 0;
+    stats_.searchesLastFrame = 0;
     stats_.directChecksLastFrame = 0;
     if (frameSeconds <= 0.0f) {
         return;

@@ -36,9 +36,13 @@ struct NavigationStats {
     int direct = 0;
     int following = 0;
     int pending = 0;
-    // Global plans (path searches) made in the last frame, and since the system was made.
+    // Agents given a planned path in the last frame, and since the system was made.
     int plansLastFrame = 0;
     std::uint64_t plansTotal = 0;
+    // Path searches made for them: agents that ask from one polygon for one end polygon in a
+    // frame share a search.
+    int searchesLastFrame = 0;
+    std::uint64_t searchesTotal = 0;
     // Straight-line checks of a changed destination, in the last frame and in total.
     int directChecksLastFrame = 0;
     std::uint64_t directChecksTotal = 0;
@@ -62,8 +66,11 @@ struct NavigationStats {
 // destination that the straight line cannot reach (across a gap, around a wall, onto another
 // piece of ground) gets a path search, once per new destination. A destination that moves a
 // little (less than 0.5 units plus a tenth of its distance from where the route was decided)
-// keeps the route. At most kMaxPlansPerFrame searches run per frame; agents beyond that wait
-// (pathPending) on their previous route. Neighbours keep apart through a spatial hash grid
+// keeps the route. Every request is served in the frame it is made: agents asking from the same
+// polygon for a destination in the same polygon share one search, and the searches of a frame
+// visit at most a budget of nodes (a few thousand, where a search on a track visits a handful);
+// agents beyond it wait (pathPending) on their previous route, the first of them served first
+// in the next frame. Neighbours keep apart through a spatial hash grid
 // (separation and overlap push), without full obstacle avoidance.
 //
 // OnSceneUnload removes every piece; agents of objects that survive the load lose their ground
@@ -71,7 +78,6 @@ struct NavigationStats {
 class NavigationSystem final : public SceneSystem {
 public:
     static constexpr int kMaxPieces = 32;
-    static constexpr int kMaxPlansPerFrame = 16;
 
     NavigationSystem();
     ~NavigationSystem() override;

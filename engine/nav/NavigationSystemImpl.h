@@ -30,6 +30,9 @@ constexpr float kWorldHalfSize = 50000.0f;
 constexpr int kMaxPolysPerPiece = 1 << 16;
 // Node pool of path searches: enough for a search across a large map.
 constexpr int kSearchNodes = 4096;
+// Nodes that one frame's path searches may visit together; a search on a shipped track visits
+// a handful, one across a large map up to kSearchNodes. Requests beyond it wait for the next frame.
+constexpr int kFrameSearchNodes = 4096;
 // Longest path, in polygons and in corners; a longer one ends partial and is followed as far.
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
@@ -131,6 +134,17 @@ struct AgentSlot {
     glm::vec3 settledAt{0.0f};
 };
 
+// One path search of this frame. Agents that ask from the same polygon for a destination in the
+// same polygon, with the same filter, share it: the polygons between are the same way for all.
+struct FrameSearch {
+    dtPolyRef start = 0;
+    dtPolyRef end = 0;
+    int filter = 0;
+    dtStatus status = 0;
+    std::uint32_t first = 0; // its polygons, in NavigationSystem::Impl::searchPolys
+    int count = 0;
+};
+
 struct Piece {
     std::shared_ptr<const NavMeshData> data;
     std::vector<std::uint8_t> bytes; // the tile as the mesh uses it (the library writes links into it)
@@ -156,7 +170,13 @@ struct NavigationSystem::Impl {
     SeparationGrid grid;
     // Per slot, this frame: 1 when the agent may be pushed (it moves), 0 when it holds still.
     std::vector<std::uint8_t> mobile;
+    // The agent whose path request is served first in the next frame: the first one left waiting.
     std::size_t planCursor = 0;
+    // This frame's path searches, their polygons, and an open-addressing table of them (indices
+    // into searches, -1 where empty) by start polygon, end polygon and filter.
+    std::vector<FrameSearch> searches;
+    std::vector<dtPolyRef> searchPolys;
+    std::vector<std::int32_t> searchTable;
     // Path corridors of agents that have gone, for reuse: a corridor is made once and serves
     // one agent after another.
     std::vector<std::unique_ptr<dtPathCorridor>> corridorPool;
@@ -195,7 +215,15 @@ struct NavigationSystem::Impl {
     bool StraightReach(const AgentSlot& s, const glm::vec3& goal);
     void Decide(AgentSlot& s, const glm::vec3& goal, NavigationStats& stats);
     static void SetDirect(AgentSlot& s, const glm::vec3& offset);
-    void Plan(AgentSlot& s, NavigationStats& stats);
+    // Plans the agent's path to its routeGoal, from this frame's search for the same polygons when
+    // there is one, else from a new search while `nodesLeft` lasts. False when the budget is spent
+    // and the agent must wait.
+    bool Plan(AgentSlot& s, NavigationStats& stats, int& nodesLeft);
+    // This frame's search from the agent's polygon to `endRef`, made now when there is none yet and
+    // the budget allows; null when it does not.
+    const FrameSearch* Search(const AgentSlot& s, dtPolyRef endRef, const glm::vec3& end,
+                              NavigationStats& stats, int& nodesLeft);
+    void ServePlans(std::size_t requests, NavigationStats& stats);
 
     // Where the route leads from the agent's place this frame.
     struct Steering {

@@ -2,6 +2,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include <DetourNode.h>
+
 #include "engine/nav/NavigationSystemImpl.h"
 
 // Routes: a straight line where the mesh carries the agent to its destination, a planned path
@@ -57,32 +59,35 @@ void NavigationSystem::Impl::SetDirect(AgentSlot& s, const glm::vec3& offset) {
     s.goalOffset = offset;
 }
 
-void NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats) {
-    ++s.plans;
-    ++stats.plansLastFrame;
-    ++stats.plansTotal;
-    s.planWanted = false;
-    s.blockedFrames = 0;
+bool NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats, int& nodesLeft) {
     const dtQueryFilter& filter = FilterOf(s);
     glm::vec3 goal = s.routeGoal;
     glm::vec3 reach(kEndReachAcross, kEndReachUpDown, kEndReachAcross);
     dtPolyRef endRef = 0;
     glm::vec3 end = goal;
     query->findNearestPoly(F(goal), F(reach), &filter, &endRef, F(end));
-    int count = 0;
-    dtStatus status = DT_FAILURE;
+    const FrameSearch* search = nullptr;
     if (endRef != 0) {
-        status = query->findPath(s.poly, endRef, F(s.position), F(end), &filter, pathPolys.data(), &count,
-                                 kMaxPathPolys);
+        search = Search(s, endRef, end, stats, nodesLeft);
+        if (search == nullptr) {
+            return false;
+        }
     }
-    if (endRef == 0 || dtStatusFailed(status) || count == 0) {
+    ++s.plans;
+    ++stats.plansLastFrame;
+    ++stats.plansTotal;
+    s.planWanted = false;
+    s.blockedFrames = 0;
+    if (search == nullptr || dtStatusFailed(search->status) || search->count == 0) {
         ClearRoute(s);
         s.routeGoal = goal;
         s.noWay = true;
-        return;
+        return true;
     }
-    dtPolyRef last = pathPolys[static_cast<std::size_t>(count - 1)];
-    bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || last != endRef;
+    const dtPolyRef* polys = searchPolys.data() + search->first;
+    int count = search->count;
+    dtPolyRef last = polys[count - 1];
+    bool partial = dtStatusDetail(search->status, DT_PARTIAL_RESULT) || last != endRef;
     if (partial) {
         query->closestPointOnPoly(last, F(goal), F(end), nullptr);
     }
@@ -95,11 +100,43 @@ void NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats) {
         s.corridor->init(kMaxPathPolys);
     }
     s.corridor->reset(s.poly, F(s.position));
-    s.corridor->setCorridor(F(end), pathPolys.data(), count);
+    s.corridor->setCorridor(F(end), polys, count);
     s.corridorGoal = goal;
     s.route = Route::Path;
     s.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     s.goalOffset = end - goal;
+    return true;
+}
+
+const FrameSearch* NavigationSystem::Impl::Search(const AgentSlot& s, dtPolyRef endRef, const glm::vec3& end,
+                                                  NavigationStats& stats, int& nodesLeft) {
+    std::size_t mask = searchTable.size() - 1;
+    std::size_t at = (s.poly * 2654435761u ^ endRef * 40503u ^ static_cast<std::uint32_t>(s.filter)) & mask;
+    for (; searchTable[at] >= 0; at = (at + 1) & mask) {
+        const FrameSearch& known = searches[static_cast<std::size_t>(searchTable[at])];
+        if (known.start == s.poly && known.end == endRef && known.filter == s.filter) {
+            return &known;
+        }
+    }
+    if (nodesLeft <= 0 || searches.size() * 2 >= searchTable.size()) {
+        return nullptr;
+    }
+    FrameSearch& search = searches.emplace_back();
+    search.start = s.poly;
+    search.end = endRef;
+    search.filter = s.filter;
+    search.first = static_cast<std::uint32_t>(searchPolys.size());
+    search.status = query->findPath(s.poly, endRef, F(s.position), F(end), &FilterOf(s), pathPolys.data(),
+                                    &search.count, kMaxPathPolys);
+    if (dtStatusFailed(search.status)) {
+        search.count = 0;
+    }
+    searchPolys.insert(searchPolys.end(), pathPolys.begin(), pathPolys.begin() + search.count);
+    nodesLeft -= std::max(1, query->getNodePool()->getNodeCount());
+    ++stats.searchesLastFrame;
+    ++stats.searchesTotal;
+    searchTable[at] = static_cast<std::int32_t>(searches.size() - 1);
+    return &search;
 }
 
 // The corners ahead (at most `maxCorners`), for a Path route; the end's flag is on the last
@@ -157,8 +194,9 @@ NavigationSystem::Impl::Steering NavigationSystem::Impl::Steer(AgentSlot& s, con
     return steering;
 }
 
-// Decides routes for changed destinations and runs the path searches of this frame.
+// Decides routes for changed destinations and serves the path requests of this frame.
 void NavigationSystem::Impl::UpdateRoutes(NavigationStats& stats) {
+    std::size_t requests = 0;
     for (AgentSlot& s : slots) {
         if (s.agent == nullptr || !s.onMesh) {
             continue;
@@ -172,23 +210,38 @@ void NavigationSystem::Impl::UpdateRoutes(NavigationStats& stats) {
         const glm::vec3& goal = s.agent->destination_;
         if (s.route == Route::None && !s.planWanted && !s.noWay) {
             Decide(s, goal, stats);
-            continue;
+        } else {
+            float tolerance = kRetargetMin + kRetargetShare * glm::distance(s.position, s.routeGoal);
+            if (glm::distance(goal, s.routeGoal) > tolerance) {
+                Decide(s, goal, stats);
+            }
         }
-        float tolerance = kRetargetMin + kRetargetShare * glm::distance(s.position, s.routeGoal);
-        if (glm::distance(goal, s.routeGoal) > tolerance) {
-            Decide(s, goal, stats);
-        }
+        requests += s.planWanted ? 1 : 0;
     }
+    if (requests > 0) {
+        ServePlans(requests, stats);
+    }
+}
 
-    // Path searches, at most kMaxPlansPerFrame, taken in turn so that none waits forever.
-    int budget = kMaxPlansPerFrame;
+// Every request of the frame while the node budget lasts, in turn from the first one left
+// waiting last frame; a request whose search was made this frame is served from it for free.
+void NavigationSystem::Impl::ServePlans(std::size_t requests, NavigationStats& stats) {
+    std::size_t tableSize = 16;
+    while (tableSize < 2 * requests) {
+        tableSize *= 2;
+    }
+    searchTable.assign(tableSize, -1);
+    searches.clear();
+    searchPolys.clear();
+    int nodesLeft = kFrameSearchNodes;
     std::size_t n = slots.size();
-    for (std::size_t k = 0; k < n && budget > 0; ++k) {
-        AgentSlot& s = slots[(planCursor + k) % n];
-        if (s.agent != nullptr && s.onMesh && s.planWanted) {
-            Plan(s, stats);
-            --budget;
-            planCursor = (planCursor + k + 1) % n;
+    bool waiting = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t index = (planCursor + k) % n;
+        AgentSlot& s = slots[index];
+        if (s.agent != nullptr && s.onMesh && s.planWanted && !Plan(s, stats, nodesLeft) && !waiting) {
+            waiting = true;
+            planCursor = index;
         }
     }
 }

@@ -290,6 +290,79 @@ TEST(NavMeshAgentTest, AnUnreachableDestinationEndsPartialAndIsNotSearchedEveryF
     EXPECT_LT(PositionOf(agent).x, -2.0f);
 }
 
+// Two platforms side by side with a gap between them, joined by a bridge at the far end.
+NavMeshBuildInput Platforms() {
+    NavMeshBuildInput input;
+    navtest::AddSlab(input, -10, -10, -2, 10);
+    navtest::AddSlab(input, 2, -10, 10, 10);
+    navtest::AddSlab(input, -2, 7, 2, 10);
+    return input;
+}
+
+TEST(NavMeshAgentTest, ACrowdCutOffFromItsPointIsPlannedInTheFrameItAsksAndSharesTheSearch) {
+    NavWorld world;
+    world.Add(Platforms());
+    // Sixty agents close together on one platform, all sent to one point on the other: every
+    // straight line crosses the gap.
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 60; ++i) {
+        glm::vec3 at(-8.5f + 0.5f * static_cast<float>(i % 10), 0, -9 + 0.5f * static_cast<float>(i / 10));
+        agents.push_back(&world.Spawn("m" + std::to_string(i), at, 8.0f));
+    }
+    world.scene.RunFrame(kFrame);
+    std::vector<glm::vec3> before;
+    for (NavMeshAgent* agent : agents) {
+        ASSERT_TRUE(agent->SetDestination({6, 0, -8}));
+        before.push_back(PositionOf(*agent));
+    }
+    world.scene.RunFrame(kFrame);
+    const engine::NavigationStats& stats = world.nav.stats();
+    EXPECT_EQ(stats.plansLastFrame, 60);
+    EXPECT_EQ(stats.pending, 0);
+    EXPECT_GE(stats.searchesLastFrame, 1);
+    EXPECT_LE(stats.searchesLastFrame, 4) << "agents on one polygon share a search";
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_FALSE(agents[i]->pathPending()) << i;
+        EXPECT_EQ(agents[i]->planCount(), 1) << i;
+        EXPECT_EQ(agents[i]->pathStatus(), engine::NavPathStatus::Complete) << i;
+        EXPECT_GT(FlatDistance(PositionOf(*agents[i]), before[i]), 0.0f) << i << " moved in that frame";
+        // Along its own platform, not into the gap.
+        EXPECT_LT(agents[i]->steeringTarget().x, -2.0f) << i;
+    }
+    world.Run(12.0f);
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        EXPECT_GT(PositionOf(*agents[i]).x, 2.0f) << i << " crossed over the bridge";
+    }
+    EXPECT_EQ(world.nav.stats().plansTotal, 60u);
+}
+
+TEST(NavMeshAgentTest, AgentsOnDifferentGroundSendToOnePointGetASearchEach) {
+    NavWorld world;
+    world.Add(Platforms());
+    // Both platforms' lines to the bridge's middle cross the gap; two agents side by side on the
+    // right share a start, the one on the left does not.
+    NavMeshAgent& left = world.Spawn("left", {-6, 0, -8}, 8.0f);
+    NavMeshAgent& right = world.Spawn("right", {6, 0, -8}, 8.0f);
+    NavMeshAgent& beside = world.Spawn("beside", {6.6f, 0, -8}, 8.0f);
+    world.scene.RunFrame(kFrame);
+    const glm::vec3 goal(0, 0, 8.5f);
+    for (NavMeshAgent* agent : {&left, &right, &beside}) {
+        ASSERT_TRUE(agent->SetDestination(goal));
+    }
+    world.scene.RunFrame(kFrame);
+    EXPECT_EQ(world.nav.stats().plansLastFrame, 3);
+    EXPECT_EQ(world.nav.stats().searchesLastFrame, 2);
+    // Each heads up its own platform (a corridor from the other's start would lead it off).
+    EXPECT_LT(left.steeringTarget().x, -1.5f);
+    EXPECT_GT(right.steeringTarget().x, 1.5f);
+    EXPECT_GT(beside.steeringTarget().x, 1.5f);
+    world.Run(6.0f);
+    for (NavMeshAgent* agent : {&left, &right, &beside}) {
+        EXPECT_LT(FlatDistance(PositionOf(*agent), goal), 1.0f) << agent->gameObject().name();
+        EXPECT_EQ(agent->planCount(), 1);
+    }
+}
+
 TEST(NavMeshAgentTest, ManyAgentsSentToOnePointKeepApart) {
     NavWorld world;
     world.Add(Track());
