@@ -119,6 +119,7 @@ std::uint32_t NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
     glm::vec3 forward = t.forward();
     s.yaw = std::atan2(forward.x, forward.z);
     s.writtenLocal = t.localPosition();
+    m.TakeCorridor(s);
     m.Snap(s, t.position());
     return slot;
 }

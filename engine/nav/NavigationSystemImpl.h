@@ -36,6 +36,8 @@ constexpr int kFrameSearchNodes = 4096;
 // Longest path, in polygons and in corners; a longer one ends partial and is followed as far.
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxCorners = 64;
+// Path corridors made at a time when the pool is empty.
+constexpr int kCorridorBatch = 64;
 // Polygons a straight-line check may cross; a longer line is planned instead.
 constexpr int kMaxRayPolys = 48;
 // Polygons one frame's step may cross.
@@ -121,8 +123,8 @@ struct AgentSlot {
     glm::vec3 routeGoal{0.0f};
     glm::vec3 goalOffset{0.0f};
     // Path only: the polygons from the agent to the end; the corners ahead are found from it
-    // every frame, so a push off the line or an overshot corner never loses the way. Made on
-    // the first search and kept.
+    // every frame, so a push off the line or an overshot corner never loses the way. Taken from
+    // the pool (or made) when the agent is registered, so that no path search allocates.
     std::unique_ptr<dtPathCorridor> corridor;
     glm::vec3 corridorGoal{0.0f}; // the destination the corridor's end was last moved for
     int blockedFrames = 0;
@@ -219,6 +221,8 @@ struct NavigationSystem::Impl {
     // there is one, else from a new search while `nodesLeft` lasts. False when the budget is spent
     // and the agent must wait.
     bool Plan(AgentSlot& s, NavigationStats& stats, int& nodesLeft);
+    // Gives the agent a corridor from the pool, or a new one.
+    void TakeCorridor(AgentSlot& s);
     // This frame's search from the agent's polygon to `endRef`, made now when there is none yet and
     // the budget allows; null when it does not.
     const FrameSearch* Search(const AgentSlot& s, dtPolyRef endRef, const glm::vec3& end,

@@ -91,13 +91,8 @@ bool NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats, int& nod
     if (partial) {
         query->closestPointOnPoly(last, F(goal), F(end), nullptr);
     }
-    if (!s.corridor && !corridorPool.empty()) {
-        s.corridor = std::move(corridorPool.back());
-        corridorPool.pop_back();
-    }
     if (!s.corridor) {
-        s.corridor = std::make_unique<dtPathCorridor>();
-        s.corridor->init(kMaxPathPolys);
+        TakeCorridor(s);
     }
     s.corridor->reset(s.poly, F(s.position));
     s.corridor->setCorridor(F(end), polys, count);
@@ -106,6 +101,19 @@ bool NavigationSystem::Impl::Plan(AgentSlot& s, NavigationStats& stats, int& nod
     s.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
     s.goalOffset = end - goal;
     return true;
+}
+
+void NavigationSystem::Impl::TakeCorridor(AgentSlot& s) {
+    if (corridorPool.empty()) {
+        // Made in batches, so that they lie together in memory rather than between the agents'
+        // objects, which every frame walks.
+        for (int i = 0; i < kCorridorBatch; ++i) {
+            corridorPool.push_back(std::make_unique<dtPathCorridor>());
+            corridorPool.back()->init(kMaxPathPolys);
+        }
+    }
+    s.corridor = std::move(corridorPool.back());
+    corridorPool.pop_back();
 }
 
 const FrameSearch* NavigationSystem::Impl::Search(const AgentSlot& s, dtPolyRef endRef, const glm::vec3& end,
