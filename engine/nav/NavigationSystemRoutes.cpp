@@ -109,7 +109,8 @@ void NavigationSystem::Impl::TakeCorridor(AgentSlot& s) {
         // objects, which every frame walks.
         for (int i = 0; i < kCorridorBatch; ++i) {
             corridorPool.push_back(std::make_unique<dtPathCorridor>());
-            corridorPool.back()->init(kMaxPathPolys);
+            // The corridor needs a slot beyond the longest path it is given.
+            corridorPool.back()->init(kMaxPathPolys + 1);
         }
     }
     s.corridor = std::move(corridorPool.back());

@@ -363,6 +363,55 @@ TEST(NavMeshAgentTest, AgentsOnDifferentGroundSendToOnePointGetASearchEach) {
     }
 }
 
+TEST(NavMeshAgentTest, SearchesBeyondAFramesBudgetWaitForTheNextFramesAndEachIsMadeOnce) {
+    // A winding road: 60 lanes along x, each joined to the next at alternate ends, so a path from
+    // a low lane to the top visits every polygon on the way, and from the lowest lanes it is
+    // longer than a path may be.
+    constexpr int kLanes = 60;
+    NavMeshBuildInput input;
+    for (int k = 0; k < kLanes; ++k) {
+        float z = 4.0f * static_cast<float>(k);
+        navtest::AddSlab(input, -10, z, 10, z + 3);
+        if (k + 1 < kLanes) {
+            float x = k % 2 == 0 ? 7.0f : -10.0f;
+            navtest::AddSlab(input, x, z + 3, x + 3, z + 4);
+        }
+    }
+    NavWorld world;
+    world.Add(input);
+    std::vector<NavMeshAgent*> agents;
+    for (int k = 0; k + 1 < kLanes; ++k) {
+        agents.push_back(&world.Spawn("m" + std::to_string(k), {0, 0, 4.0f * static_cast<float>(k) + 1.5f}));
+    }
+    world.scene.RunFrame(kFrame);
+    const glm::vec3 top(0, 0, 4.0f * (kLanes - 1) + 1.5f);
+    for (NavMeshAgent* agent : agents) {
+        ASSERT_TRUE(agent->SetDestination(top));
+    }
+    world.scene.RunFrame(kFrame);
+    const engine::NavigationStats& stats = world.nav.stats();
+    EXPECT_GT(stats.pending, 0) << "the searches exceed one frame's budget";
+    EXPECT_GT(stats.plansLastFrame, 0);
+    EXPECT_EQ(stats.plansLastFrame + stats.pending, static_cast<int>(agents.size()));
+    int frames = 1;
+    while (world.nav.stats().pending > 0 && frames < 20) {
+        EXPECT_GT(world.nav.stats().plansLastFrame, 0) << "frame " << frames;
+        world.scene.RunFrame(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ(world.nav.stats().pending, 0);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(world.nav.stats().plansTotal, agents.size());
+    for (NavMeshAgent* agent : agents) {
+        EXPECT_EQ(agent->planCount(), 1) << agent->gameObject().name();
+    }
+    EXPECT_EQ(agents.front()->pathStatus(), engine::NavPathStatus::Partial);
+    EXPECT_EQ(agents.back()->pathStatus(), engine::NavPathStatus::Complete);
+    // The longest paths are followed as far as they go.
+    world.Run(2.0f);
+    EXPECT_GT(glm::length(agents.front()->velocity()), 1.0f);
+}
+
 TEST(NavMeshAgentTest, ManyAgentsSentToOnePointKeepApart) {
     NavWorld world;
     world.Add(Track());
