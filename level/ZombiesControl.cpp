@@ -1,8 +1,10 @@
 #include "level/ZombiesControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Layers.h"
@@ -175,6 +177,15 @@ namespace game {
 namespace {
 // The area mask of members back on the ground: areas 0, 1 and 2.
 constexpr std::uint32_t kGroundAreas = 7;
+// How far the roof walk takes the members on the roof and the leader, world units along +z.
+constexpr float kMemberRoofWalk = 3.5f;
+constexpr float kLeaderRoofWalk = 2.5f;
+// A member's pace from its landing spot to its own place on the roof, world units per second.
+constexpr float kRoofPlaceSpeed = 4.0f;
+// The shortest of the moves onto the roof, seconds.
+constexpr float kShortestMove = 0.1f;
+// World units per second squared, for a member's fall onto the roof.
+constexpr float kGravity = 9.81f;
 
 engine::Rigidbody* BodyOf(engine::GameObject& object) {
     return object.GetComponent<engine::Rigidbody>();
@@ -280,12 +291,23 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         return;
     }
 
-    // The ladder is full: this member climbs over it onto the roof.
+    // The ladder is full: this member climbs over it onto the landing spot drawn for it, then
+    // walks over to a place of its own on the roof nearby. It stays kinematic: the game moves
+    // it, so a large crowd on the roof costs no more than on the track.
     if (member && !building.endPoints.empty()) {
         int spot =
             engine::Service<engine::Random>::Get().Range(0, static_cast<int>(building.endPoints.size()));
         if (engine::GameObject* landing = building.endPoints[static_cast<std::size_t>(spot)].Get()) {
-            scene().tweens().MoveTo(member->gameObject(), landing->transform().position(), 0.6f);
+            TakeRoofPlace(building, *member, landing->transform().position());
+            engine::Ref<ZombieScript> memberRef = member;
+            scene()
+                .tweens()
+                .MoveTo(member->gameObject(), landing->transform().position(), 0.6f)
+                .OnComplete([this, memberRef] {
+                    if (ZombieScript* landed = memberRef.Get()) {
+                        GoToRoofPlace(*landed);
+                    }
+                });
         }
     }
     ShowCountOnLabel(false);
@@ -293,13 +315,78 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         PlaceLeader(*building.endPoint, true);
     }
     if (member) {
-        SetKinematic(member->gameObject(), false);
+        SetKinematic(member->gameObject(), true);
         if (engine::NavMeshAgent* agent = member->agent.Get()) {
             agent->SetEnabled(false);
         }
         if (engine::Animator* anim = member->animator.Get()) {
             anim->SetFloat("Forward", 0.6f, 0.2f, dt);
         }
+    }
+}
+
+void ZombiesControl::TakeRoofPlace(const ClimbBuildingScript& building, ZombieScript& member,
+                                   const glm::vec3& landing) {
+    LeaveRoofPlace(member);
+    if (!roofSpots_.built()) {
+        engine::PhysicsWorld* world = scene().GetSystem<engine::PhysicsWorld>();
+        if (!world) {
+            return;
+        }
+        std::vector<glm::vec3> landings;
+        for (const engine::Ref<engine::GameObject>& spot : building.endPoints) {
+            if (const engine::GameObject* object = spot.Get()) {
+                landings.push_back(object->transform().position());
+            }
+        }
+        roofSpots_.Build(*world, 1u << engine::layers::kDefault, landings, kMemberRoofWalk);
+    }
+    if (std::optional<RoofSpots::Spot> spot = roofSpots_.Take(landing)) {
+        // The member stands on the walkable roof under its cell, as it would come to rest there.
+        glm::vec3 stand = CreateDestiPoint(spot->position).value_or(spot->position);
+        roofPlaces_.push_back(RoofPlace{&member, spot->cell, stand});
+    }
+}
+
+void ZombiesControl::LeaveRoofPlace(const ZombieScript& member) {
+    engine::Ref<ZombieScript> ref = const_cast<ZombieScript*>(&member);
+    auto it = std::find_if(roofPlaces_.begin(), roofPlaces_.end(),
+                           [&](const RoofPlace& place) { return place.member == ref; });
+    if (it != roofPlaces_.end()) {
+        roofSpots_.Release(it->cell);
+        roofPlaces_.erase(it);
+    }
+}
+
+void ZombiesControl::GoToRoofPlace(ZombieScript& member) {
+    engine::Ref<ZombieScript> ref = &member;
+    auto place = std::find_if(roofPlaces_.begin(), roofPlaces_.end(),
+                              [&](const RoofPlace& entry) { return entry.member == ref; });
+    if (place == roofPlaces_.end() || place->walking) {
+        return;
+    }
+    glm::vec3 from = member.transform().position();
+    float distance = glm::distance(from, place->stand);
+    float seconds = std::clamp(distance / kRoofPlaceSpeed, kShortestMove, 1.0f);
+    scene().tweens().MoveTo(member.gameObject(), place->stand, seconds);
+}
+
+void ZombiesControl::SettleOnRoof(ZombieScript& member) {
+    // The ray starts above the roof even for a member that the walk took along while it was
+    // still climbing past the roof's edge.
+    glm::vec3 at = member.transform().position();
+    glm::vec3 probe(at.x, roofSpots_.built() ? std::max(at.y, roofSpots_.height()) : at.y, at.z);
+    std::optional<glm::vec3> ground = CreateDestiPoint(probe);
+    if (!ground || std::abs(ground->y - at.y) < 1e-3f) {
+        return;
+    }
+    float drop = at.y - ground->y;
+    if (drop > 0.0f) {
+        // A fall from rest: the time and the speeding up of a drop under gravity.
+        float seconds = std::max(std::sqrt(2.0f * drop / kGravity), kShortestMove);
+        scene().tweens().MoveTo(member.gameObject(), *ground, seconds).SetEase(engine::Ease::InQuad);
+    } else {
+        scene().tweens().MoveTo(member.gameObject(), *ground, kShortestMove);
     }
 }
 
@@ -335,10 +422,19 @@ void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<
         return;
     }
     engine::GameObject& memberObject = member->gameObject();
+    LeaveRoofPlace(*member);
+    if (t < building.maxClimbCount) {
+        // Nobody is on the roof any more: the next climb lays the roof out anew.
+        roofSpots_.Clear();
+        roofPlaces_.clear();
+    }
+    // A member still on its way up must not be carried on up by that tween.
+    scene().tweens().KillTweensOf(memberObject);
     engine::Ref<ZombieScript> memberRef = member;
+    // Back on the ground it walks with its agent as during the run, kinematic.
     auto landed = [memberRef] {
         if (ZombieScript* down = memberRef.Get()) {
-            SetKinematic(down->gameObject(), false);
+            SetKinematic(down->gameObject(), true);
             if (engine::NavMeshAgent* agent = down->agent.Get()) {
                 agent->SetEnabled(true);
                 agent->areaMask = kGroundAreas;
@@ -358,7 +454,7 @@ void ZombiesControl::ReduceClimber(ClimbBuildingScript& building, std::function<
 void ZombiesControl::SetAllAgentEnable() {
     for (const engine::Ref<ZombieScript>& ref : zombieList) {
         if (ZombieScript* member = ref.Get()) {
-            SetKinematic(member->gameObject(), false);
+            SetKinematic(member->gameObject(), true);
             if (engine::NavMeshAgent* agent = member->agent.Get()) {
                 agent->SetEnabled(true);
                 agent->areaMask = kGroundAreas;
@@ -381,6 +477,12 @@ engine::Routine ZombiesControl::DemoMoveCoro(engine::Ref<ClimbBuildingScript> bu
     if (!isAllOnTop || !target) {
         co_return;
     }
+    std::unordered_map<const ZombieScript*, RoofPlace*> places;
+    for (RoofPlace& place : roofPlaces_) {
+        if (const ZombieScript* member = place.member.Get()) {
+            places.emplace(member, &place);
+        }
+    }
     for (std::size_t i = static_cast<std::size_t>(std::max(target->maxClimbCount, 0)); i < zombieList.size();
          ++i) {
         ZombieScript* member = zombieList[i].Get();
@@ -390,14 +492,26 @@ engine::Routine ZombiesControl::DemoMoveCoro(engine::Ref<ClimbBuildingScript> bu
         if (engine::Animator* anim = member->animator.Get()) {
             anim->SetFloat("Forward", 2.0f);
         }
+        // The walk takes the member from where it is, even if it is still climbing over the edge
+        // or on its way to its place, and it comes to rest on the roof when the walk ends.
+        if (auto place = places.find(member); place != places.end()) {
+            place->second->walking = true;
+        }
+        engine::Ref<ZombieScript> memberRef = member;
         scene()
             .tweens()
-            .MoveTo(member->gameObject(), glm::vec3(0.0f, 0.0f, 3.5f), 1.0f)
+            .MoveTo(member->gameObject(), glm::vec3(0.0f, 0.0f, kMemberRoofWalk), 1.0f)
             .SetRelative()
-            .SetEase(engine::Ease::Linear);
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([this, memberRef] {
+                if (ZombieScript* walked = memberRef.Get()) {
+                    SettleOnRoof(*walked);
+                }
+            });
     }
     if (engine::GameObject* leader = Leader()) {
-        roofWalk_ = scene().tweens().MoveTo(*leader, glm::vec3(0.0f, 0.0f, 2.5f), 1.0f).SetRelative();
+        roofWalk_ =
+            scene().tweens().MoveTo(*leader, glm::vec3(0.0f, 0.0f, kLeaderRoofWalk), 1.0f).SetRelative();
     }
 }
 

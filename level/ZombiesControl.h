@@ -13,6 +13,7 @@
 #include "engine/data/FieldTable.h"
 #include "engine/time/Routine.h"
 #include "engine/tween/TweenSystem.h"
+#include "level/RoofSpots.h"
 
 namespace game {
 
@@ -89,6 +90,15 @@ protected:
 private:
     engine::GameObject* Leader() const;
     void PlaceLeader(const engine::GameObject& point, bool withRotation);
+    // Gives `member`, climbing over the ladder towards `landing`, a place of its own on the roof
+    // near it (none when the roof has no room).
+    void TakeRoofPlace(const ClimbBuildingScript& building, ZombieScript& member, const glm::vec3& landing);
+    // The member leaves its place on the roof, if it has one.
+    void LeaveRoofPlace(const ZombieScript& member);
+    // Once on its landing spot, the member walks over to its own place.
+    void GoToRoofPlace(ZombieScript& member);
+    // After the roof walk the member comes to rest on what is under it.
+    void SettleOnRoof(ZombieScript& member);
 
     // Rungs of the building the climb is using; 0 before the first climb step.
     std::int32_t ladderRungs_ = 0;
@@ -96,6 +106,16 @@ private:
     engine::TweenHandle roofWalk_;
     // The ladder fell short: the whole crowd is on it and nobody is left to climb over it.
     bool ladderShort_ = false;
+    // The places on the roof of the members who climbed over the ladder: the cell each took,
+    // where it stands there, and whether the roof walk has taken it along instead.
+    struct RoofPlace {
+        engine::Ref<ZombieScript> member;
+        std::int32_t cell = -1;
+        glm::vec3 stand{0.0f};
+        bool walking = false;
+    };
+    RoofSpots roofSpots_;
+    std::vector<RoofPlace> roofPlaces_;
     // This frame's ground under each formation point, and whether it has been sampled yet.
     std::vector<std::optional<glm::vec3>> groundSamples_;
     std::vector<std::uint8_t> sampled_;

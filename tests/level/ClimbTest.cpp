@@ -66,7 +66,8 @@ TEST_F(ClimbTest, FiveRungsAndEightMembersStepByStep) {
         } else if (step <= 8) {
             EXPECT_NEAR(Leader().y, 5.0f, 0.01f) << "the leader is on the roof from step 6 on";
             ZombieScript* member = crowd.zombieList[static_cast<std::size_t>(step - 1)].Get();
-            EXPECT_FALSE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+            EXPECT_FALSE(member->agent->enabled());
+            EXPECT_TRUE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
         }
         level.Frames(3);
     }
@@ -109,6 +110,113 @@ TEST_F(ClimbTest, DraggingDownWithinAFifthOfASecondCancelsTheWalk) {
     EXPECT_FALSE(level.crowd().isAllOnTop);
     EXPECT_LT(Leader().z, leaderZ) << "the leader went back to the foot instead of walking on";
     EXPECT_EQ(LevelScreens::winRequests(), 0);
+}
+
+// Level 1's roof: y = 5, x from -4 to 4, z from 78 to 87.
+bool OverTheRoof(const glm::vec3& p) {
+    return p.x > -4.0f && p.x < 4.0f && p.z > 78.0f && p.z < 87.0f;
+}
+
+class CrowdOnTheRoofTest : public ClimbTest {
+protected:
+    CrowdOnTheRoofTest() : ClimbTest(65) {}
+
+    std::vector<glm::vec3> RoofMembers() {
+        std::vector<glm::vec3> places;
+        const auto& list = level.crowd().zombieList;
+        for (std::size_t i = 5; i < list.size(); ++i) {
+            places.push_back(list[i]->transform().position());
+        }
+        return places;
+    }
+};
+
+// Sixty members over the ladder, most of them drawn to the same eight landing spots: each comes
+// to stand on the roof surface, kinematic, in a place of its own, and stays there until the
+// walk, which keeps them on the roof.
+TEST_F(CrowdOnTheRoofTest, ClimbersStandApartOnTheRoofSurfaceAndWalkAcrossIt) {
+    for (int step = 0; step < 65; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    level.Seconds(2.0f); // over the edge, then across the roof to their places
+    ASSERT_FALSE(level.crowd().isAllOnTop);
+    std::vector<glm::vec3> landed = RoofMembers();
+    ASSERT_EQ(landed.size(), 60u);
+    for (std::size_t i = 0; i < landed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(landed[i].y, 5.0f, 0.01f) << "standing on the roof, neither sunk nor floating";
+        EXPECT_TRUE(OverTheRoof(landed[i]));
+        ZombieScript* member = level.crowd().zombieList[i + 5].Get();
+        EXPECT_TRUE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+        EXPECT_FALSE(member->agent->enabled());
+        for (std::size_t j = 0; j < i; ++j) {
+            glm::vec2 apart(landed[i].x - landed[j].x, landed[i].z - landed[j].z);
+            EXPECT_GE(glm::length(apart), 0.55f) << "members " << i << " and " << j << " in one place";
+        }
+    }
+    level.Seconds(1.0f);
+    EXPECT_EQ(RoofMembers(), landed) << "nothing moves the members until the walk";
+
+    Step(); // orders the walk
+    level.Seconds(1.5f);
+    std::vector<glm::vec3> walked = RoofMembers();
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(walked[i].z, landed[i].z + 3.5f, 0.01f);
+        EXPECT_NEAR(walked[i].y, 5.0f, 0.01f);
+        EXPECT_TRUE(OverTheRoof(walked[i])) << "the walk ends on the roof";
+    }
+    level.Seconds(2.0f);
+    EXPECT_EQ(LevelScreens::winRequests(), 1);
+}
+
+// The walk ordered while the last members are still climbing over the edge takes them along
+// from where they are; when it ends they come to rest on the roof, not in the air or inside it.
+TEST_F(CrowdOnTheRoofTest, MembersTakenAlongInTheAirComeToRestOnTheRoof) {
+    for (int step = 0; step < 66; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    ASSERT_TRUE(level.crowd().isAllOnTop);
+    level.Seconds(3.0f);
+    std::vector<glm::vec3> places = RoofMembers();
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(places[i].y, 5.0f, 0.01f);
+        EXPECT_TRUE(OverTheRoof(places[i]));
+    }
+}
+
+// Stepping every member down again: each is back on the ground with its agent, kinematic as
+// during the run, and the crowd follows the leader again.
+TEST_F(CrowdOnTheRoofTest, MembersSteppedDownWalkOnTheGroundWithTheirAgents) {
+    for (int step = 0; step < 20; ++step) {
+        Step();
+        level.Frames(3);
+    }
+    level.Seconds(1.0f);
+    ASSERT_EQ(level.crowd().climberCount, 19);
+    // A steady downward drag takes one member off per move event, then returns to the ground.
+    level.Drag({270, 600}, {0, -400}, 1.0f);
+    level.Lift();
+    level.Seconds(1.0f);
+    ASSERT_FALSE(level.character().isClimbing);
+    ASSERT_EQ(level.crowd().climberCount, -1);
+    for (std::size_t i = 0; i < level.crowd().zombieList.size(); ++i) {
+        SCOPED_TRACE(i);
+        ZombieScript* member = level.crowd().zombieList[i].Get();
+        EXPECT_TRUE(member->agent->enabled());
+        EXPECT_EQ(member->agent->areaMask, 7);
+        EXPECT_TRUE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+        EXPECT_LT(member->transform().position().y, 0.5f) << "on the ground, not on the roof or a rung";
+    }
+    // The crowd follows the leader away from the building.
+    glm::vec3 before = level.crowd().zombieList[10]->transform().position();
+    level.Drag({270, 300}, {0, -80}, 0.2f);
+    level.Seconds(1.0f);
+    level.Lift();
+    EXPECT_GT(glm::distance(level.crowd().zombieList[10]->transform().position(), before), 1.0f);
 }
 
 class FullCrowdClimbTest : public ClimbTest {
