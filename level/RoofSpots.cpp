@@ -21,6 +21,19 @@ constexpr std::array<glm::vec2, 8> kLayerOffsets{{
     {-0.25f, -0.25f},
 }};
 
+// How far a member may stand off its place in the pattern, in cells, so that the crowd on the
+// roof does not stand in rows.
+constexpr float kJitter = 0.1f;
+
+// A fixed scatter in [-1, 1] for a cell and a member in it, the same in every run.
+float Scatter(std::uint32_t cell, std::uint32_t member, std::uint32_t axis) {
+    std::uint32_t h = cell * 0x9E3779B1u ^ (member + 1u) * 0x85EBCA77u ^ (axis + 1u) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return static_cast<float>(h & 0xFFFFu) / 32767.5f - 1.0f;
+}
+
 // The rays start this far above the landing spots' height, world units.
 constexpr float kProbeLift = 1.2f;
 constexpr float kProbeReach = 25.0f;
@@ -51,9 +64,10 @@ void RoofSpots::Build(const engine::PhysicsWorld& world, std::uint32_t walkableM
         return onRoof(x, z) && onRoof(x - kMargin, z) && onRoof(x + kMargin, z) && onRoof(x, z - kMargin) &&
                onRoof(x, z + walk + kMargin);
     };
-    // The landing spots come first: a member whose spot is free lands right there.
+    // The landing spots are cells too, but they count as taken once: the members who come over
+    // the edge land there, so the roof around them fills first.
     for (const glm::vec3& landing : landings) {
-        cells_.push_back(Cell{glm::vec2(landing.x, landing.z), 0});
+        cells_.push_back(Cell{glm::vec2(landing.x, landing.z), 1});
     }
     std::size_t spots = cells_.size();
     for (int row = -kReach; row <= kReach; ++row) {
@@ -95,7 +109,10 @@ std::optional<RoofSpots::Spot> RoofSpots::Take(const glm::vec3& landing) {
         return std::nullopt;
     }
     Cell& cell = cells_[static_cast<std::size_t>(best)];
-    glm::vec2 offset = kLayerOffsets[static_cast<std::size_t>(cell.members) % kLayerOffsets.size()] * kCell;
+    auto cellId = static_cast<std::uint32_t>(best);
+    auto layer = static_cast<std::uint32_t>(cell.members);
+    glm::vec2 scatter(Scatter(cellId, layer, 0), Scatter(cellId, layer, 1));
+    glm::vec2 offset = (kLayerOffsets[layer % kLayerOffsets.size()] + scatter * kJitter) * kCell;
     cell.members += 1;
     return Spot{best, glm::vec3(cell.xz.x + offset.x, height_, cell.xz.y + offset.y)};
 }

@@ -291,9 +291,11 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         return;
     }
 
-    // The ladder is full: this member climbs over it onto the landing spot drawn for it, then
-    // walks over to a place of its own on the roof nearby. It stays kinematic: the game moves
-    // it, so a large crowd on the roof costs no more than on the track.
+    // The ladder is full: this member climbs over it onto the landing spot drawn for it, falling
+    // as it goes (a dynamic body, as it always did: the gunmen by the building see it so), then
+    // becomes kinematic and walks over to a place of its own on the roof nearby. A crowd
+    // standing on the roof is moved by the game, not pushed apart by the physics, so it costs
+    // no more than on the track.
     if (member && !building.endPoints.empty()) {
         int spot =
             engine::Service<engine::Random>::Get().Range(0, static_cast<int>(building.endPoints.size()));
@@ -315,7 +317,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         PlaceLeader(*building.endPoint, true);
     }
     if (member) {
-        SetKinematic(member->gameObject(), true);
+        SetKinematic(member->gameObject(), false);
         if (engine::NavMeshAgent* agent = member->agent.Get()) {
             agent->SetEnabled(false);
         }
@@ -362,9 +364,15 @@ void ZombiesControl::GoToRoofPlace(ZombieScript& member) {
     engine::Ref<ZombieScript> ref = &member;
     auto place = std::find_if(roofPlaces_.begin(), roofPlaces_.end(),
                               [&](const RoofPlace& entry) { return entry.member == ref; });
-    if (place == roofPlaces_.end() || place->walking) {
+    if (place != roofPlaces_.end() && place->walking) {
+        // The roof walk has taken it along: it comes to rest when the walk ends.
         return;
     }
+    if (place == roofPlaces_.end()) {
+        SettleOnRoof(member);
+        return;
+    }
+    SetKinematic(member.gameObject(), true);
     glm::vec3 from = member.transform().position();
     float distance = glm::distance(from, place->stand);
     float seconds = std::clamp(distance / kRoofPlaceSpeed, kShortestMove, 1.0f);
@@ -372,6 +380,7 @@ void ZombiesControl::GoToRoofPlace(ZombieScript& member) {
 }
 
 void ZombiesControl::SettleOnRoof(ZombieScript& member) {
+    SetKinematic(member.gameObject(), true);
     // The ray starts above the roof even for a member that the walk took along while it was
     // still climbing past the roof's edge.
     glm::vec3 at = member.transform().position();

@@ -95,9 +95,9 @@ private:
     void TakeRoofPlace(const ClimbBuildingScript& building, ZombieScript& member, const glm::vec3& landing);
     // The member leaves its place on the roof, if it has one.
     void LeaveRoofPlace(const ZombieScript& member);
-    // Once on its landing spot, the member walks over to its own place.
+    // Once on its landing spot, the member becomes kinematic and walks over to its own place.
     void GoToRoofPlace(ZombieScript& member);
-    // After the roof walk the member comes to rest on what is under it.
+    // The member becomes kinematic and comes to rest on what is under it (after the roof walk).
     void SettleOnRoof(ZombieScript& member);
 
     // Rungs of the building the climb is using; 0 before the first climb step.

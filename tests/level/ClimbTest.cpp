@@ -67,7 +67,8 @@ TEST_F(ClimbTest, FiveRungsAndEightMembersStepByStep) {
             EXPECT_NEAR(Leader().y, 5.0f, 0.01f) << "the leader is on the roof from step 6 on";
             ZombieScript* member = crowd.zombieList[static_cast<std::size_t>(step - 1)].Get();
             EXPECT_FALSE(member->agent->enabled());
-            EXPECT_TRUE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic);
+            EXPECT_FALSE(member->gameObject().GetComponent<engine::Rigidbody>()->isKinematic)
+                << "on its way over the edge it falls as it climbs";
         }
         level.Frames(3);
     }
@@ -152,7 +153,7 @@ TEST_F(CrowdOnTheRoofTest, ClimbersStandApartOnTheRoofSurfaceAndWalkAcrossIt) {
         EXPECT_FALSE(member->agent->enabled());
         for (std::size_t j = 0; j < i; ++j) {
             glm::vec2 apart(landed[i].x - landed[j].x, landed[i].z - landed[j].z);
-            EXPECT_GE(glm::length(apart), 0.55f) << "members " << i << " and " << j << " in one place";
+            EXPECT_GE(glm::length(apart), 0.4f) << "members " << i << " and " << j << " in one place";
         }
     }
     level.Seconds(1.0f);
