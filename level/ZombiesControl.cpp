@@ -350,8 +350,8 @@ void ZombiesControl::TakeRoofPlace(const ClimbBuildingScript& building, ZombieSc
     }
 }
 
-void ZombiesControl::LeaveRoofPlace(const ZombieScript& member) {
-    engine::Ref<ZombieScript> ref = const_cast<ZombieScript*>(&member);
+void ZombiesControl::LeaveRoofPlace(ZombieScript& member) {
+    engine::Ref<ZombieScript> ref = &member;
     auto it = std::find_if(roofPlaces_.begin(), roofPlaces_.end(),
                            [&](const RoofPlace& place) { return place.member == ref; });
     if (it != roofPlaces_.end()) {

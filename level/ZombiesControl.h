@@ -94,7 +94,7 @@ private:
     // near it (none when the roof has no room).
     void TakeRoofPlace(const ClimbBuildingScript& building, ZombieScript& member, const glm::vec3& landing);
     // The member leaves its place on the roof, if it has one.
-    void LeaveRoofPlace(const ZombieScript& member);
+    void LeaveRoofPlace(ZombieScript& member);
     // Once on its landing spot, the member becomes kinematic and walks over to its own place.
     void GoToRoofPlace(ZombieScript& member);
     // The member becomes kinematic and comes to rest on what is under it (after the roof walk).
