@@ -4,9 +4,12 @@
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "level/RoofSpots.h"
-#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace game::testing {
 namespace {
@@ -16,10 +19,21 @@ constexpr std::uint32_t kWalkable = 1u << engine::layers::kDefault;
 const glm::vec3 kLanding(0.0f, 5.05f, -1.0f);
 constexpr float kWalk = 1.0f;
 
-class RoofSpotsTest : public physicstest::PhysicsTest {
+// A scene with a physics world and nothing in it but the roof, a box on the walkable layer.
+class RoofSpotsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Box("Roof", {0.0f, 4.9f, 0.0f}, {4.0f, 0.2f, 4.0f}); }
+    RoofSpotsTest() {
+        scene.AddSystem(world);
+        engine::GameObject& roof = scene.CreateObject("Roof");
+        roof.SetActive(false);
+        roof.transform().SetPosition({0.0f, 4.9f, 0.0f});
+        roof.AddComponent<engine::BoxCollider>()->size = {4.0f, 0.2f, 4.0f};
+        roof.SetActive(true);
+    }
 
+    // The world outlives the scene's colliders.
+    engine::PhysicsWorld world;
+    engine::Scene scene;
     RoofSpots spots;
 };
 
