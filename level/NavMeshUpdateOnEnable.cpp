@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/LoadError.h"
 #include "engine/nav/NavMeshBuildInput.h"
+#include "engine/nav/NavMeshCache.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/physics/BoxCollider.h"
 
@@ -26,7 +27,7 @@ void NavMeshUpdateOnEnable::OnEnable() {
                 box->transform().localToWorldMatrix() * glm::translate(glm::mat4(1.0f), box->center);
             input.AddBox(world, box->size);
         }
-        engine::NavMeshData::BuildResult result = engine::NavMeshData::Build(input);
+        engine::NavMeshData::BuildResult result = engine::NavMeshCache::Build(input);
         if (!result.data) {
             throw engine::LoadError(*this, "the walkable area of " + source->Path() +
                                                " makes no navigation mesh: " + result.error);

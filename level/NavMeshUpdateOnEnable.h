@@ -16,7 +16,8 @@ namespace game {
 
 // A piece of navigation mesh that exists exactly while its object is active: a map brings
 // its walkable area with it this way. The walkable area is made from the solid box colliders
-// under the `m_NavMeshData` node (built once, the first time the object becomes active).
+// under the `m_NavMeshData` node (built once, the first time the object becomes active, or
+// taken from NavMeshCache when this process has built the same walkable area before).
 class NavMeshUpdateOnEnable : public engine::Component {
 public:
     // The node whose solid box colliders are walkable ground.
