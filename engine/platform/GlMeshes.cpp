@@ -12,8 +12,6 @@
 namespace engine::gl {
 namespace {
 
-constexpr int kDiscSegments = 12;
-
 // The corners of a mesh with equal positions merged: flat shading needs no per-face normals.
 struct SharedCorners {
     std::vector<glm::vec3> positions;
@@ -40,19 +38,21 @@ SharedCorners ShareCorners(const MeshData& mesh) {
 
 } // namespace
 
-MeshData Disc() {
-    MeshData mesh;
-    mesh.vertices.push_back({{0, 0, 0}, {0, 1, 0}});
-    for (int i = 0; i < kDiscSegments; ++i) {
-        float angle = 6.2831853f * static_cast<float>(i) / kDiscSegments;
-        mesh.vertices.push_back({{std::cos(angle), 0, std::sin(angle)}, {0, 1, 0}});
+std::vector<std::uint8_t> SpotPixels() {
+    std::vector<std::uint8_t> pixels(kSpotSize * kSpotSize);
+    for (int y = 0; y < kSpotSize; ++y) {
+        for (int x = 0; x < kSpotSize; ++x) {
+            // Distance from the centre in radii, at the texel's centre.
+            float dx = (static_cast<float>(x) + 0.5f) / kSpotSize * 2.0f - 1.0f;
+            float dy = (static_cast<float>(y) + 0.5f) / kSpotSize * 2.0f - 1.0f;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float t = std::clamp((1.0f - r) / (1.0f - kSpotSolid), 0.0f, 1.0f);
+            // Full inside, then a smooth fall to nothing at the rim.
+            pixels[static_cast<std::size_t>(y * kSpotSize + x)] =
+                static_cast<std::uint8_t>(std::lround(255.0f * t * t * (3.0f - 2.0f * t)));
+        }
     }
-    for (std::uint32_t i = 0; i < kDiscSegments; ++i) {
-        std::uint32_t next = (i + 1) % kDiscSegments;
-        // Counter-clockwise seen from above.
-        mesh.indices.insert(mesh.indices.end(), {0u, next + 1, i + 1});
-    }
-    return mesh;
+    return pixels;
 }
 
 void GpuMesh::Upload(const MeshData& mesh) {

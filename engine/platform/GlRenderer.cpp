@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -53,7 +54,6 @@ bool GlRenderer::Build(std::string& error) {
     for (std::size_t i = 0; i < gl::kShapes.size(); ++i) {
         g.shapes[i].Upload(BuildShapeMesh(gl::kShapes[i]));
     }
-    g.disc.Upload(gl::Disc());
 
     glGenVertexArrays(1, &g.quadVao);
     glGenBuffers(1, &g.quadBuffer);
@@ -86,6 +86,16 @@ bool GlRenderer::Build(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const std::vector<std::uint8_t> spot = gl::SpotPixels();
+    glGenTextures(1, &g.spotTexture);
+    glBindTexture(GL_TEXTURE_2D, g.spotTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, gl::kSpotSize, gl::kSpotSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 spot.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (glGetError() != GL_NO_ERROR) {
         error = "the GL objects cannot be made";
@@ -99,11 +109,11 @@ GlRenderer::~GlRenderer() {
     for (gl::GpuMesh& mesh : g.shapes) {
         mesh.Release();
     }
-    g.disc.Release();
     glDeleteBuffers(1, &g.quadBuffer);
     glDeleteVertexArrays(1, &g.quadVao);
     glDeleteTextures(1, &g.fontTexture);
     glDeleteTextures(1, &g.whiteTexture);
+    glDeleteTextures(1, &g.spotTexture);
     for (const auto& [name, texture] : g.sprites) {
         glDeleteTextures(1, &texture);
     }
@@ -170,7 +180,7 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
     glm::mat4 viewProjection = list.projection * list.view;
     ClearFrame(list, size);
     DrawOpaque(list, viewProjection);
-    DrawShadows(list);
+    DrawShadows(list, viewProjection);
     DrawTransparent(list);
     BeginOverlay();
     DrawDebugLines(list, viewProjection);

@@ -24,6 +24,9 @@ constexpr glm::vec4 kLabelShadowColor{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr float kLabelOutline = 0.05f;
 constexpr float kLabelBold = 0.03f;
 constexpr glm::vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.28f};
+// The spot's square reaches this far past the shadow's radius: its soft rim is half dark at
+// about the radius.
+constexpr float kSpotReach = 1.15f;
 
 // Where a text's block sits in its rectangle: 0 at the left / bottom, 1 at the right / top.
 glm::vec2 AnchorFractions(TextAnchor anchor) {
@@ -87,19 +90,34 @@ void GlRenderer::DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProj
     }
 }
 
-// The spots under the characters, blended over the ground, in one draw.
-void GlRenderer::DrawShadows(const SceneDrawList& list) {
+// The spots under the characters, blended over the ground and hidden by what stands in front,
+// in one draw: each is a square of two triangles on the ground, its round, soft-edged spot from
+// a texture (a disc of many segments costs the software renderer a setup per triangle).
+void GlRenderer::DrawShadows(const SceneDrawList& list, const glm::mat4& viewProjection) {
     Gpu& g = *gpu_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    g.scratch.clear();
-    for (const ShadowDraw& shadow : list.shadows) {
-        glm::mat4 model =
-            glm::scale(glm::translate(glm::mat4(1.0f), shadow.position), glm::vec3(shadow.radius));
-        g.scratch.push_back(gl::MakeInstance(model, kShadowColor));
+    if (list.shadows.empty()) {
+        return;
     }
-    g.disc.Draw(g.scratch.data(), g.scratch.size());
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.quadProgram);
+    glUniform1i(g.quadTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(g.quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.quadBuffer);
+    g.quads.clear();
+    for (const ShadowDraw& shadow : list.shadows) {
+        const glm::vec3& c = shadow.position;
+        const float r = shadow.radius * kSpotReach;
+        AddQuad({c + glm::vec3(-r, 0, -r), c + glm::vec3(r, 0, -r), c + glm::vec3(r, 0, r),
+                 c + glm::vec3(-r, 0, r)},
+                {0, 0, 1, 1}, kShadowColor);
+    }
+    FlushQuads(viewProjection, true, g.spotTexture);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(g.litProgram);
 }
 
 // See-through shapes far to near, without depth writes; a run of one shape goes in one draw.

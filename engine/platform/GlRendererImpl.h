@@ -50,8 +50,11 @@ inline Instance MakeInstance(const glm::mat4& model, const glm::vec4& color) {
     return instance;
 }
 
-// The unit disc of the shadow spots, in the XZ plane (GlMeshes.cpp).
-MeshData Disc();
+// The shadow spot's texture: kSpotSize texels square, coverage 255 inside kSpotSolid of the
+// radius, falling smoothly to 0 at the rim and outside it (GlMeshes.cpp).
+inline constexpr int kSpotSize = 32;
+inline constexpr float kSpotSolid = 0.7f;
+std::vector<std::uint8_t> SpotPixels();
 
 // A mesh on the GPU with its own instance buffer (GlMeshes.cpp).
 struct GpuMesh {
@@ -92,11 +95,11 @@ struct GlRenderer::Gpu {
     GLint quadCoverage = -1;
     GLint quadTexture = -1;
     std::array<gl::GpuMesh, gl::kShapes.size()> shapes;
-    gl::GpuMesh disc;
     GLuint quadVao = 0;
     GLuint quadBuffer = 0;
     GLuint fontTexture = 0;
     GLuint whiteTexture = 0;
+    GLuint spotTexture = 0;
     // Sprites by resource path; 0 for one that could not be read (drawn as its plain colour).
     std::unordered_map<std::string, GLuint> sprites;
 
