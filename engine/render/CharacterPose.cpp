@@ -50,22 +50,36 @@ CharacterParts CharacterPose::Parts(const CharacterPoseInput& input) {
 
     CharacterParts out;
     auto add = [&out](const glm::mat4& local, CharacterPaint paint, float shade) {
-        out.parts[out.count++] = {MeshShape::Box, local, paint, shade};
+        out.parts[out.count++] = {MeshShape::Box, local, paint, shade, glm::mat4(0.0f)};
+    };
+    auto upright = [&out] { out.parts[out.count - 1].core = out.parts[out.count - 1].local; };
+    // The leaning head holds an upright box as wide as the head and 1 / (cos + sin) of its
+    // height and depth.
+    const float lean = input.animated ? glm::radians(12.0f) : 0.0f;
+    const glm::mat4 headCore = glm::scale(
+        glm::translate(glm::mat4(1.0f), headCentre),
+        glm::vec3(head, head / (std::cos(lean) + std::sin(lean)), head / (std::cos(lean) + std::sin(lean))));
+    auto addHead = [&] {
+        add(glm::scale(headPlace, glm::vec3(head)), CharacterPaint::Skin, 1.0f);
+        out.parts[out.count - 1].core = headCore;
     };
     if (input.small) {
         add(Block({0.0f, hip * 0.5f, 0.0f}, {legSize.x * 2.3f, hip, legSize.z}), CharacterPaint::Legs, 1.0f);
+        upright();
         add(Block({0.0f, hip + torsoSize.y * 0.5f, 0.0f}, torsoSize), CharacterPaint::Clothes, 1.0f);
+        upright();
         add(Limb({0.0f, shoulder, 0.0f}, armBase, {torsoSize.x + 2.0f * armSize.x, armSize.y, armSize.z}),
             CharacterPaint::Skin, 0.9f);
-        add(glm::scale(headPlace, glm::vec3(head)), CharacterPaint::Skin, 1.0f);
+        addHead();
         return out;
     }
     add(Limb({-0.13f, hip, 0.0f}, swing, legSize), CharacterPaint::Legs, 1.0f);
     add(Limb({0.13f, hip, 0.0f}, -swing, legSize), CharacterPaint::Legs, 0.92f);
     add(Block({0.0f, hip + torsoSize.y * 0.5f, 0.0f}, torsoSize), CharacterPaint::Clothes, 1.0f);
+    upright();
     add(Limb({-0.335f, shoulder, 0.0f}, armBase - armSway, armSize), CharacterPaint::Skin, 0.9f);
     add(Limb({0.335f, shoulder, 0.0f}, armBase + armSway, armSize), CharacterPaint::Skin, 0.9f);
-    add(glm::scale(headPlace, glm::vec3(head)), CharacterPaint::Skin, 1.0f);
+    addHead();
     if (input.facingAway) {
         return out;
     }

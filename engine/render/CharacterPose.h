@@ -22,6 +22,9 @@ struct CharacterPart {
     CharacterPaint paint = CharacterPaint::Clothes;
     // Multiplies the part's colour (alpha untouched). [Limit: > 0]
     float shade = 1.0f;
+    // An upright box inside the part (its up axis along the character's, the others level),
+    // for hiding what stands behind it; all zero when the part has none (a swinging limb).
+    glm::mat4 core{0.0f};
 };
 
 // What the pose is made from: the character's Animator, when it has one, and its size on the

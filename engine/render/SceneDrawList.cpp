@@ -1,6 +1,7 @@
 #include "engine/render/SceneDrawList.h"
 
 #include <algorithm>
+#include <array>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,6 +12,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
+#include "engine/render/OcclusionGrid.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +29,8 @@ constexpr float kOpaqueAlpha = 0.999f;
 constexpr float kShadowLift = 0.03f;
 // Radius of the shadow spot of a character of size 1, world units.
 constexpr float kShadowRadius = 0.38f;
+// The drawn spot (a soft rim past the radius) lies within this many radii of its centre.
+constexpr float kSpotMargin = 1.25f;
 
 // A figure shorter than this on the screen is drawn with its few-part pose.
 constexpr float kSmallFigurePixels = 22.0f;
@@ -90,11 +94,76 @@ CharacterColors ColorsOf(const GameObject& object, const MeshRenderer& renderer)
     return colors;
 }
 
+// A character waiting for the figures in front of it, when the occlusion grid is on.
+struct PendingFigure {
+    glm::mat4 model{1.0f};
+    CharacterParts parts;
+    CharacterColors colors;
+    ShadowDraw shadow;
+    float reach = 0.0f;
+};
+
+// Kept from frame to frame, so that gathering does not allocate once warm.
+struct CollectScratch {
+    OcclusionGrid grid;
+    std::vector<PendingFigure> figures;
+    std::vector<std::size_t> order;
+};
+
+CollectScratch& Scratch() {
+    thread_local CollectScratch scratch;
+    return scratch;
+}
+
 class Collector {
 public:
-    Collector(SceneDrawList& list, const Camera* camera) : list_(list), camera_(camera) {
+    Collector(SceneDrawList& list, const Camera* camera) : list_(list), camera_(camera), scratch_(Scratch()) {
+        scratch_.figures.clear();
         if (camera_ != nullptr) {
             screenHeight_ = camera_->pixelSize().y;
+            scratch_.grid.Begin(list_.projection * list_.view, camera_->pixelSize(), list_.cameraRight,
+                                list_.cameraForward, camera_->orthographic);
+        } else {
+            scratch_.grid.Begin(glm::mat4(1.0f), glm::vec2(0.0f), glm::vec3(1, 0, 0), glm::vec3(0, 0, 1),
+                                false);
+        }
+    }
+
+    // The characters held back for the grid, nearest first: a part (or a shadow spot) hidden
+    // behind the figures already placed is left out, then the figure's upright parts cover
+    // what is behind them.
+    void FinishFigures() {
+        std::vector<PendingFigure>& figures = scratch_.figures;
+        std::vector<std::size_t>& order = scratch_.order;
+        order.resize(figures.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return figures[a].reach < figures[b].reach; });
+        OcclusionGrid& grid = scratch_.grid;
+        for (std::size_t index : order) {
+            const PendingFigure& figure = figures[index];
+            std::array<glm::mat4, CharacterParts::kMax> placed;
+            for (std::size_t i = 0; i < figure.parts.size(); ++i) {
+                const CharacterPart& part = figure.parts[i];
+                placed[i] = figure.model * part.local;
+                if (!grid.Hidden(placed[i])) {
+                    Push(part.shape, placed[i], PaintOf(figure.colors, part));
+                }
+            }
+            const ShadowDraw& shadow = figure.shadow;
+            glm::mat4 spot = glm::scale(
+                glm::translate(glm::mat4(1.0f), shadow.position),
+                glm::vec3(2.0f * kSpotMargin * shadow.radius, 0.0f, 2.0f * kSpotMargin * shadow.radius));
+            if (!grid.Hidden(spot)) {
+                list_.shadows.push_back(shadow);
+            }
+            for (const CharacterPart& part : figure.parts) {
+                if (part.core[3][3] != 0.0f && figure.colors.Of(part.paint).a >= kOpaqueAlpha) {
+                    grid.AddOccluder(figure.model * part.core);
+                }
+            }
         }
     }
 
@@ -176,14 +245,23 @@ private:
         pose.facingAway = camera_ != nullptr &&
                           glm::dot(glm::normalize(glm::vec3(model[2])), list_.cameraForward) > kFacingAway;
         const CharacterColors colors = ColorsOf(object, renderer);
-        for (const CharacterPart& part : CharacterPose::Parts(pose)) {
-            glm::vec4 color = colors.Of(part.paint);
-            color = glm::vec4(glm::min(glm::vec3(color) * part.shade, glm::vec3(1.0f)), color.a);
-            Push(part.shape, model * part.local, color);
-        }
+        const CharacterParts parts = CharacterPose::Parts(pose);
         glm::vec3 feet = glm::vec3(model[3]);
         float width = glm::length(glm::vec3(model[0]));
-        list_.shadows.push_back({feet + glm::vec3(0.0f, kShadowLift, 0.0f), kShadowRadius * width});
+        const ShadowDraw shadow{feet + glm::vec3(0.0f, kShadowLift, 0.0f), kShadowRadius * width};
+        if (scratch_.grid.active()) {
+            scratch_.figures.push_back({model, parts, colors, shadow, scratch_.grid.Reach(feet)});
+            return;
+        }
+        for (const CharacterPart& part : parts) {
+            Push(part.shape, model * part.local, PaintOf(colors, part));
+        }
+        list_.shadows.push_back(shadow);
+    }
+
+    static glm::vec4 PaintOf(const CharacterColors& colors, const CharacterPart& part) {
+        glm::vec4 color = colors.Of(part.paint);
+        return {glm::min(glm::vec3(color) * part.shade, glm::vec3(1.0f)), color.a};
     }
 
     // Each particle is a quad of its size turned to face the camera: the unit quad faces -Z, so
@@ -365,6 +443,7 @@ private:
 
     SceneDrawList& list_;
     const Camera* camera_;
+    CollectScratch& scratch_;
     float screenHeight_ = 0.0f;
     std::vector<const Canvas*> canvases_;
 };
@@ -403,6 +482,7 @@ void SceneDrawList::Collect(const Scene& scene) {
     for (const Transform* root : scene.roots()) {
         collector.Walk(*root);
     }
+    collector.FinishFigures();
     collector.FinishUi();
     auto farFirst = [](const auto& a, const auto& b) { return a.depth > b.depth; };
     std::stable_sort(transparent.begin(), transparent.end(), farFirst);

@@ -1,5 +1,7 @@
 #include "engine/render/SceneDrawList.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
@@ -266,6 +268,50 @@ TEST_F(SceneDrawListTest, CharactersWearTheirColoursVaryAndShrinkToFewPartsWhenS
     engine::SceneDrawList far = Collect();
     EXPECT_EQ(far.opaque.size(), 2 * engine::CharacterPose::kSmallPartCount);
     EXPECT_EQ(far.shadows.size(), 2u);
+}
+
+// Seen at a slant from behind and above with the orthographic camera, a figure standing behind
+// a packed crowd loses the parts and the shadow spot that the crowd covers, and keeps its head;
+// a perspective camera draws every part.
+TEST_F(SceneDrawListTest, FiguresBehindAPackedCrowdLeaveOutWhatTheCrowdCovers) {
+    camera->orthographic = true;
+    camera->transform().SetLocalEulerAngles({30, 0, 0});
+    const glm::vec3 look{0.0f, -10.0f, 17.32f};
+    for (float row = 1.0f; row <= 5.0f; row += 1.0f) {
+        for (float x = -1.2f; x <= 1.21f; x += 0.4f) {
+            Shape("Front", look + glm::vec3(x, 0.0f, -0.45f * row), {0.5f, 0.8f, 0.4f, 1},
+                  MeshShape::Character);
+        }
+    }
+    engine::MeshRenderer& back = Shape("Back", look, {0.5f, 0.8f, 0.4f, 1}, MeshShape::Character);
+    engine::CharacterPoseInput pose;
+    pose.facingAway = true;
+    auto parts = engine::CharacterPose::Parts(pose);
+    const glm::mat4 placement = back.transform().localToWorldMatrix();
+    auto drawn = [&](const engine::SceneDrawList& list, std::size_t part) {
+        return std::any_of(list.opaque.begin(), list.opaque.end(), [&](const engine::MeshDraw& draw) {
+            return draw.model == placement * parts[part].local;
+        });
+    };
+    auto hasSpot = [&](const engine::SceneDrawList& list) {
+        return std::any_of(list.shadows.begin(), list.shadows.end(), [&](const engine::ShadowDraw& spot) {
+            return std::abs(spot.position.x - look.x) < 1e-4f && std::abs(spot.position.z - look.z) < 1e-4f;
+        });
+    };
+    const std::size_t figures = 5 * 7 + 1;
+
+    engine::SceneDrawList slanted = Collect();
+    EXPECT_LT(slanted.opaque.size(), figures * parts.size());
+    EXPECT_FALSE(drawn(slanted, 0)) << "a leg";
+    EXPECT_FALSE(drawn(slanted, 1)) << "a leg";
+    EXPECT_TRUE(drawn(slanted, 5)) << "the head";
+    EXPECT_FALSE(hasSpot(slanted));
+
+    camera->orthographic = false;
+    engine::SceneDrawList perspective = Collect();
+    EXPECT_EQ(perspective.opaque.size(), figures * parts.size());
+    EXPECT_TRUE(drawn(perspective, 0));
+    EXPECT_TRUE(hasSpot(perspective));
 }
 
 TEST_F(SceneDrawListTest, DebugLinesOfTheFrameComeAlongWithTheWorld) {
