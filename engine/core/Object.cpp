@@ -10,14 +10,9 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 0;
-};
-
 struct ObjectTable {
     // Slot 0 is the null id and never handed out.
-    std::vector<Slot> slots{Slot{}};
+    std::vector<Object::Slot> slots{Object::Slot{}};
     std::vector<std::uint32_t> freeSlots;
     std::size_t live = 0;
 };
@@ -64,6 +59,8 @@ Object::Object() {
     } else {
         index = static_cast<std::uint32_t>(table.slots.size());
         table.slots.push_back(Slot{});
+        slots_ = table.slots.data();
+        slotCount_ = table.slots.size();
     }
     Slot& slot = table.slots[index];
     slot.object = this;
@@ -79,15 +76,6 @@ Object::~Object() {
     slot.object = nullptr;
     table.freeSlots.push_back(id_.index);
     --table.live;
-}
-
-Object* Object::Lookup(ObjectId id) {
-    const ObjectTable& table = Table();
-    if (id.index == 0 || id.index >= table.slots.size()) {
-        return nullptr;
-    }
-    const Slot& slot = table.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 std::size_t Object::LiveCount() {

@@ -30,8 +30,21 @@ public:
 
     ObjectId Id() const { return id_; }
 
+    // One entry of the object table: the object holding it and how often it has been taken.
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 0;
+    };
+
     // The live object with this id, or nullptr when it has been destroyed (or id is null).
-    static Object* Lookup(ObjectId id);
+    // Inline: every handle's Get comes here, many times per member per frame.
+    static Object* Lookup(ObjectId id) {
+        if (id.index == 0 || id.index >= slotCount_) {
+            return nullptr;
+        }
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     // How many objects are alive in the process (the soak test watches this).
     static std::size_t LiveCount();
 
@@ -47,6 +60,10 @@ protected:
     void RememberName(const std::string& name) const;
 
 private:
+    // The object table's slots as Lookup reads them, set again whenever the table grows.
+    static inline const Slot* slots_ = nullptr;
+    static inline std::size_t slotCount_ = 0;
+
     ObjectId id_;
 };
 
