@@ -14,7 +14,7 @@ void Animator::Describe(FieldTable& table) {
 }
 
 Animator::Parameter& Animator::Find(std::string_view name) {
-    auto it = parameters_.find(std::string(name));
+    auto it = parameters_.find(name);
     if (it == parameters_.end()) {
         it = parameters_.emplace(std::string(name), Parameter{}).first;
     }
@@ -22,7 +22,7 @@ Animator::Parameter& Animator::Find(std::string_view name) {
 }
 
 const Animator::Parameter* Animator::FindConst(std::string_view name) const {
-    auto it = parameters_.find(std::string(name));
+    auto it = parameters_.find(name);
     return it == parameters_.end() ? nullptr : &it->second;
 }
 

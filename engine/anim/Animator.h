@@ -54,7 +54,12 @@ private:
     Parameter& Find(std::string_view name);
     const Parameter* FindConst(std::string_view name) const;
 
-    std::unordered_map<std::string, Parameter> parameters_;
+    // Looked up by a string_view as it is, without making a std::string for each call.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Parameter, NameHash, std::equal_to<>> parameters_;
     float normalizedTime_ = 0.0f;
 };
 
