@@ -58,6 +58,7 @@ private:
     void DrawShadows(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawTransparent(const SceneDrawList& list);
     void BeginOverlay();
+    void BeginQuads();
     void DrawDebugLines(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawWorldLabels(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawUi(const SceneDrawList& list, glm::ivec2 size);

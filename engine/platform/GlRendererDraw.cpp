@@ -102,12 +102,7 @@ void GlRenderer::DrawShadows(const SceneDrawList& list, const glm::mat4& viewPro
         return;
     }
     glDisable(GL_CULL_FACE);
-    glUseProgram(g.quadProgram);
-    glUniform1i(g.quadTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(g.quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.quadBuffer);
-    g.quads.clear();
+    BeginQuads();
     for (const ShadowDraw& shadow : list.shadows) {
         const glm::vec3& c = shadow.position;
         const float r = shadow.radius * kSpotReach;
@@ -138,12 +133,17 @@ void GlRenderer::DrawTransparent(const SceneDrawList& list) {
 
 // From here on nothing is hidden by the world: lines, labels and the UI draw over it.
 void GlRenderer::BeginOverlay() {
-    Gpu& g = *gpu_;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    BeginQuads();
+}
+
+// The textured quads' program, buffer and texture unit, with no quads gathered yet.
+void GlRenderer::BeginQuads() {
+    Gpu& g = *gpu_;
     glUseProgram(g.quadProgram);
     glUniform1i(g.quadTexture, 0);
     glActiveTexture(GL_TEXTURE0);
