@@ -32,12 +32,21 @@ View Slanted(float pitchDegrees, float size = 6.0f) {
     return {projection * view, glm::vec3(1.0f, 0.0f, 0.0f), forward};
 }
 
-// Whether the ray from `from` along `direction` passes through the unit box placed by `model`.
-bool RayHits(const glm::mat4& model, const glm::vec3& from, const glm::vec3& direction) {
-    if (std::abs(glm::determinant(model)) < 1e-9f) {
-        return false; // a flat spot on the ground hides nothing
+// The unit boxes that can hide something, as the inverses of their placements (a flat spot on
+// the ground hides nothing), so that each ray test below is two products.
+std::vector<glm::mat4> SolidInverses(const std::vector<glm::mat4>& models) {
+    std::vector<glm::mat4> inverses;
+    for (const glm::mat4& model : models) {
+        if (std::abs(glm::determinant(model)) >= 1e-9f) {
+            inverses.push_back(glm::inverse(model));
+        }
     }
-    glm::mat4 inverse = glm::inverse(model);
+    return inverses;
+}
+
+// Whether the ray from `from` along `direction` passes through the unit box whose placement's
+// inverse is `inverse`.
+bool RayHits(const glm::mat4& inverse, const glm::vec3& from, const glm::vec3& direction) {
     glm::vec3 p = glm::vec3(inverse * glm::vec4(from, 1.0f));
     glm::vec3 d = glm::vec3(inverse * glm::vec4(direction, 0.0f));
     float enter = 0.0f;
@@ -130,6 +139,7 @@ TEST(OcclusionGridTest, HidesOnlyWhatDrawnFiguresCoverAndAGoodPartOfAPackedCrowd
             }
             EXPECT_GE(static_cast<float>(hidden.size()), c.hiddenShare * static_cast<float>(drawn.size()));
             int checked = 0;
+            std::vector<glm::mat4> solids = SolidInverses(drawn);
             for (const glm::mat4& box : hidden) {
                 for (int axis = 0; axis < 3; ++axis) {
                     for (float side : {-0.5f, 0.5f}) {
@@ -146,8 +156,8 @@ TEST(OcclusionGridTest, HidesOnlyWhatDrawnFiguresCoverAndAGoodPartOfAPackedCrowd
                                     continue;
                                 }
                                 bool covered =
-                                    std::any_of(drawn.begin(), drawn.end(), [&](const glm::mat4& d) {
-                                        return RayHits(d, point, -view.forward);
+                                    std::any_of(solids.begin(), solids.end(), [&](const glm::mat4& inverse) {
+                                        return RayHits(inverse, point, -view.forward);
                                     });
                                 ++checked;
                                 ASSERT_TRUE(covered)
