@@ -75,8 +75,16 @@ public:
     // inactive objects are skipped unless includeInactive.
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
-        CollectInChildren<T>(found, includeInactive);
+        ForEachComponentInChildren<T>([&found](T& component) { found.push_back(&component); },
+                                      includeInactive);
         return found;
+    }
+    // Calls fn(T&) for each of GetComponentsInChildren, in its order, without making the list.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+        if (includeInactive || activeInHierarchy()) {
+            ForEachBelow<T>(fn, includeInactive);
+        }
     }
     // The first of GetComponentsInChildren, found without making the list.
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -102,20 +110,14 @@ private:
 
     GameObject(Scene& scene, std::string name);
 
-    template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
-        if (!includeInactive && !activeInHierarchy()) {
-            return;
-        }
-        CollectBelow<T>(found, includeInactive);
-    }
     // Below an object that is active in the hierarchy (or with includeInactive), a child is
     // active in the hierarchy exactly when its own flag is set: no walk up per object.
-    template <class T> void CollectBelow(std::vector<T*>& found, bool includeInactive) const {
-        ForEachComponent<T>([&found](T& component) { found.push_back(&component); });
+    template <class T, class Fn> void ForEachBelow(Fn& fn, bool includeInactive) const {
+        ForEachComponent<T>(fn);
         for (const Transform* child : transform_.children()) {
             const GameObject& object = child->gameObject();
             if (includeInactive || object.active_) {
-                object.CollectBelow<T>(found, includeInactive);
+                object.ForEachBelow<T>(fn, includeInactive);
             }
         }
     }

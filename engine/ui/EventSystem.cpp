@@ -129,17 +129,6 @@ void Walk(const GameObject& object, glm::vec2 point, const GameObject*& topmost)
     }
 }
 
-// Calls fn(Button&) for each button in the subtree of a live object, depth first in child order.
-template <class Fn> void ForEachButtonBelow(const GameObject& object, Fn&& fn) {
-    object.ForEachComponent<Button>(fn);
-    for (const Transform* child : object.transform().children()) {
-        const GameObject& below = child->gameObject();
-        if (below.activeSelf()) {
-            ForEachButtonBelow(below, fn);
-        }
-    }
-}
-
 } // namespace
 
 void EventSystem::Describe(FieldTable&) {}
@@ -191,10 +180,7 @@ void EventSystem::OnEnable() {
     if (Controls* controls = Service<Controls>::TryGet()) {
         controlsSource_ = controls->AddButtonSource([this](std::vector<Controls::Button>& out) {
             for (const Transform* root : scene().roots()) {
-                if (!root->gameObject().activeSelf()) {
-                    continue;
-                }
-                ForEachButtonBelow(root->gameObject(), [&out](const Button& button) {
+                root->gameObject().ForEachComponentInChildren<Button>([&out](const Button& button) {
                     if (button.controlName.empty() || !IsOnScreen(button)) {
                         return;
                     }
