@@ -139,8 +139,10 @@ public:
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = i;
         }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return figures[a].reach < figures[b].reach; });
+        // Ties keep the walk's order; a plain sort with the index as the tie-break needs no buffer.
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return figures[a].reach < figures[b].reach || (figures[a].reach == figures[b].reach && a < b);
+        });
         OcclusionGrid& grid = scratch_.grid;
         for (std::size_t index : order) {
             const PendingFigure& figure = figures[index];
