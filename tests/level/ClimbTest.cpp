@@ -42,6 +42,13 @@ protected:
     }
 
     void Step() { level.crowd().AddClimber(*building); }
+    // `steps` climb steps, three frames apart, as a held finger gives them.
+    void Climb(int steps) {
+        for (int step = 0; step < steps; ++step) {
+            Step();
+            level.Frames(3);
+        }
+    }
     glm::vec3 Leader() { return level.player().transform().position(); }
 
     LevelHarness level;
@@ -78,10 +85,7 @@ TEST_F(ClimbTest, FiveRungsAndEightMembersStepByStep) {
 }
 
 TEST_F(ClimbTest, TheRoofWalkTakesOnlyMembersOnTheRoofAndCarriesTheLeaderIntoTheFinish) {
-    for (int step = 0; step < 8; ++step) {
-        Step();
-        level.Frames(3);
-    }
+    Climb(8);
     level.Seconds(1.0f); // the last members land on the roof
     // One roof member is knocked off the roof: it must not walk.
     ZombieScript* fallen = level.crowd().zombieList[7].Get();
@@ -100,10 +104,7 @@ TEST_F(ClimbTest, TheRoofWalkTakesOnlyMembersOnTheRoofAndCarriesTheLeaderIntoThe
 }
 
 TEST_F(ClimbTest, DraggingDownWithinAFifthOfASecondCancelsTheWalk) {
-    for (int step = 0; step < 9; ++step) {
-        Step();
-        level.Frames(3);
-    }
+    Climb(9);
     ASSERT_TRUE(level.crowd().isAllOnTop);
     float leaderZ = Leader().z;
     level.crowd().ReduceClimber(*building, nullptr);
@@ -136,10 +137,7 @@ protected:
 // to stand on the roof surface, kinematic, in a place of its own, and stays there until the
 // walk, which keeps them on the roof.
 TEST_F(CrowdOnTheRoofTest, ClimbersStandApartOnTheRoofSurfaceAndWalkAcrossIt) {
-    for (int step = 0; step < 65; ++step) {
-        Step();
-        level.Frames(3);
-    }
+    Climb(65);
     level.Seconds(2.0f); // over the edge, then across the roof to their places
     ASSERT_FALSE(level.crowd().isAllOnTop);
     std::vector<glm::vec3> landed = RoofMembers();
@@ -175,10 +173,7 @@ TEST_F(CrowdOnTheRoofTest, ClimbersStandApartOnTheRoofSurfaceAndWalkAcrossIt) {
 // The walk ordered while the last members are still climbing over the edge takes them along
 // from where they are; when it ends they come to rest on the roof, not in the air or inside it.
 TEST_F(CrowdOnTheRoofTest, MembersTakenAlongInTheAirComeToRestOnTheRoof) {
-    for (int step = 0; step < 66; ++step) {
-        Step();
-        level.Frames(3);
-    }
+    Climb(66);
     ASSERT_TRUE(level.crowd().isAllOnTop);
     level.Seconds(3.0f);
     std::vector<glm::vec3> places = RoofMembers();
@@ -192,10 +187,7 @@ TEST_F(CrowdOnTheRoofTest, MembersTakenAlongInTheAirComeToRestOnTheRoof) {
 // Stepping every member down again: each is back on the ground with its agent, kinematic as
 // during the run, and the crowd follows the leader again.
 TEST_F(CrowdOnTheRoofTest, MembersSteppedDownWalkOnTheGroundWithTheirAgents) {
-    for (int step = 0; step < 20; ++step) {
-        Step();
-        level.Frames(3);
-    }
+    Climb(20);
     level.Seconds(1.0f);
     ASSERT_EQ(level.crowd().climberCount, 19);
     // A steady downward drag takes one member off per move event, then returns to the ground.
