@@ -65,6 +65,30 @@ private:
     template <class Fn>
     void ForEachInCells(std::int32_t cx0, std::int32_t cz0, std::int32_t cx1, std::int32_t cz1,
                         Fn&& fn) const;
+    // Narrows [enter, leave] (fractions of the segment from + t * delta) to the part inside the
+    // box [lo, hi], slab by slab; false when no part is inside.
+    static bool ClipToBox(const glm::vec3& from, const glm::vec3& delta, const glm::vec3& lo,
+                          const glm::vec3& hi, float& enter, float& leave) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (delta[axis] == 0.0f) {
+                if (from[axis] < lo[axis] || from[axis] > hi[axis]) {
+                    return false;
+                }
+                continue;
+            }
+            float t0 = (lo[axis] - from[axis]) / delta[axis];
+            float t1 = (hi[axis] - from[axis]) / delta[axis];
+            if (t0 > t1) {
+                std::swap(t0, t1);
+            }
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        return true;
+    }
     static bool Overlap(const Box& box, const glm::vec3& min, const glm::vec3& max) {
         return box.min.x <= max.x && box.max.x >= min.x && box.min.y <= max.y && box.max.y >= min.y &&
                box.min.z <= max.z && box.max.z >= min.z;
@@ -135,27 +159,12 @@ template <class Fn> void MoverGrid::ForEachAlongSegment(glm::vec3 from, glm::vec
     if (boxes_.empty()) {
         return;
     }
-    // Only the part of the segment inside the grid's bounds can meet a box (slabs, per axis).
+    // Only the part of the segment inside the grid's bounds can meet a box.
     float enter = 0.0f;
     float leave = 1.0f;
     const glm::vec3 delta = to - from;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (delta[axis] == 0.0f) {
-            if (from[axis] < boundsMin_[axis] || from[axis] > boundsMax_[axis]) {
-                return;
-            }
-            continue;
-        }
-        float t0 = (boundsMin_[axis] - from[axis]) / delta[axis];
-        float t1 = (boundsMax_[axis] - from[axis]) / delta[axis];
-        if (t0 > t1) {
-            std::swap(t0, t1);
-        }
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) {
-            return;
-        }
+    if (!ClipToBox(from, delta, boundsMin_, boundsMax_, enter, leave)) {
+        return;
     }
     const glm::vec3 a = from + delta * enter;
     const glm::vec3 b = from + delta * leave;
@@ -163,30 +172,12 @@ template <class Fn> void MoverGrid::ForEachAlongSegment(glm::vec3 from, glm::vec
     const glm::vec3 low = glm::min(a, b) - glm::vec3(1e-3f);
     const glm::vec3 high = glm::max(a, b) + glm::vec3(1e-3f);
     ForEachInCells(CellOf(low.x), CellOf(low.z), CellOf(high.x), CellOf(high.z), [&](const Box& box) {
-        // The segment against the box's slabs, with the same slack.
+        // The segment against the box, with the same slack.
         float t0 = 0.0f;
         float t1 = 1.0f;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float lo = box.min[axis] - 1e-3f;
-            const float hi = box.max[axis] + 1e-3f;
-            if (delta[axis] == 0.0f) {
-                if (from[axis] < lo || from[axis] > hi) {
-                    return;
-                }
-                continue;
-            }
-            float s0 = (lo - from[axis]) / delta[axis];
-            float s1 = (hi - from[axis]) / delta[axis];
-            if (s0 > s1) {
-                std::swap(s0, s1);
-            }
-            t0 = std::max(t0, s0);
-            t1 = std::min(t1, s1);
-            if (t0 > t1) {
-                return;
-            }
+        if (ClipToBox(from, delta, box.min - glm::vec3(1e-3f), box.max + glm::vec3(1e-3f), t0, t1)) {
+            fn(box.id);
         }
-        fn(box.id);
     });
 }
 
