@@ -9,10 +9,14 @@
 //
 // 1. The crowd at run time: level 1 started with N members (the crowd upgrade at N). While the
 //    crowd runs along the track, each whole frame (crowd manager, agents, physics steps, trigger
-//    moments, members, animators, UI) is timed, interleaved frame by frame with a bare
-//    navigation-mesh crowd of the same size (bench/BaselineCrowd.h); the built-in player's own
-//    look at the scene before each frame is left out. Printed: the per-member cost of both and
-//    their ratio, the share of member-frames waiting for a path, and the game frame's heap
+//    moments, members, animators, UI) is timed, interleaved frame by frame with three others of
+//    the same size: the like-for-like bare crowd (bench/LikeForLikeCrowd.h: DetourCrowd on the
+//    level's own mesh, from the members' own places, separation only, as the game's agents), the
+//    floor (bench/FloorCrowd.h: the least a crowd step can do, in plain arrays), and the older
+//    bare crowd on a flat box with full obstacle avoidance (bench/BaselineCrowd.h, kept as a
+//    second column: it does more work than the game's agents). The built-in player's own look at
+//    the scene before each frame is left out. Printed: the per-member cost of each and the
+//    ratios, the share of member-frames waiting for a path, and the game frame's heap
 //    allocations counted at the malloc level (SHAMBLE_BENCH_ALLOCS=1 lists their callers).
 // 2. The whole game: the five levels played through at N starting members; game seconds per
 //    second of the game's processor time for all of it and for the climb phase on its own (from
@@ -42,11 +46,16 @@
 #include "app/AutoPlayer.h"
 #include "app/GameHost.h"
 #include "bench/BaselineCrowd.h"
+#include "bench/FloorCrowd.h"
+#include "bench/LikeForLikeCrowd.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationSystem.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "level/LevelScreens.h"
 #include "level/MyCharacterController.h"
+#include "level/ZombieScript.h"
 #include "level/ZombiesControl.h"
 
 // ---- heap allocations, counted at the malloc level (C++, Bullet, Detour, SQLite alike) ----
@@ -294,10 +303,44 @@ struct Game {
 struct CrowdResult {
     int members = 0;
     int frames = 0;
-    std::vector<double> oursPerMember, baselinePerMember, oursFrame;
+    std::vector<double> oursPerMember, baselinePerMember, oursFrame, fairPerMember, floorPerMember;
     double waitingFrames = 0.0;
     double allocations = 0.0;
 };
+
+// Where the game's crowd stands: the members' places, the leader's, the crowd's middle, and the
+// settings of a member's agent.
+struct Placement {
+    std::vector<glm::vec3> members;
+    glm::vec3 leader{0.0f};
+    glm::vec3 middle{0.0f};
+    bench::AgentSettings agent;
+    std::unique_ptr<bench::TrackCopy> track;
+};
+
+Placement PlaceOf(Game& game) {
+    Placement p;
+    p.leader = game.character->transform().position();
+    bool settingsRead = false;
+    for (const auto& member : game.crowd->zombieList) {
+        game::ZombieScript* zombie = member.Get();
+        if (zombie == nullptr) {
+            continue;
+        }
+        p.members.push_back(zombie->transform().position());
+        p.middle += p.members.back();
+        engine::NavMeshAgent* agent = zombie->agent.Get();
+        if (agent != nullptr && !settingsRead) {
+            p.agent = {agent->radius, agent->height, agent->speed, agent->acceleration,
+                       agent->separationWeight};
+            settingsRead = true;
+        }
+    }
+    p.middle /= static_cast<float>(std::max<std::size_t>(1, p.members.size()));
+    p.track = std::make_unique<bench::TrackCopy>(
+        *game.host.scene().GetSystem<engine::NavigationSystem>()->detourMesh());
+    return p;
+}
 
 CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavMeshData& track, int members,
                          int warmup, int frames) {
@@ -305,25 +348,46 @@ CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavM
     r.members = members;
     Game game(assets, members, 1);
     bench::BaselineCrowd baseline(track, members, bench::TrackGoal(), kFrame);
+    std::unique_ptr<bench::LikeForLikeCrowd> fair;
+    std::unique_ptr<bench::FloorCrowd> floor;
     engine::NavigationSystem* nav = game.host.scene().GetSystem<engine::NavigationSystem>();
     int running = 0;
     std::size_t allocations = 0;
     // At most two minutes of game time to reach the run and measure it.
     for (int frame = 0; frame < 7200 && r.frames < frames; ++frame) {
         bool measured = game.Running() && ++running > warmup;
-        bool oursFirst = frame % 2 == 0;
+        if (measured && !fair) {
+            // The like-for-like crowd and the floor start where the game's crowd stands now.
+            Placement placement = PlaceOf(game);
+            glm::vec3 goal = placement.track->FarEnd(placement.leader, placement.leader - placement.middle);
+            fair = std::make_unique<bench::LikeForLikeCrowd>(*nav->detourMesh(), placement.members,
+                                                             placement.agent, goal, kFrame);
+            floor = std::make_unique<bench::FloorCrowd>(*nav->detourMesh(), placement.members,
+                                                        placement.leader, placement.agent, goal, kFrame);
+        }
         double ours = 0.0;
         double base = 0.0;
-        for (int turn = 0; turn < 2; ++turn) {
-            bool oursNow = (turn == 0) == oursFirst;
+        double like = 0.0;
+        double least = 0.0;
+        // The four steps in a turning order, so that none always runs on a cache the other left.
+        for (int turn = 0; turn < 4; ++turn) {
+            int which = (turn + frame) % 4;
             auto started = Clock::now();
-            if (oursNow) {
+            if (which == 0) {
                 gNoteCallers = measured && std::getenv("SHAMBLE_BENCH_ALLOCS") != nullptr;
                 ours = game.GameFrame(allocations);
                 gNoteCallers = false;
-            } else if (measured) {
+            } else if (!measured) {
+                continue;
+            } else if (which == 1) {
                 baseline.Step();
                 base = Seconds(started, Clock::now());
+            } else if (which == 2) {
+                fair->Step();
+                like = Seconds(started, Clock::now());
+            } else {
+                floor->Step();
+                least = Seconds(started, Clock::now());
             }
         }
         if (!measured) {
@@ -335,6 +399,8 @@ CrowdResult MeasureCrowd(const std::filesystem::path& assets, const engine::NavM
         r.oursFrame.push_back(ours);
         r.oursPerMember.push_back(ours / now);
         r.baselinePerMember.push_back(base / std::max(1, baseline.added));
+        r.fairPerMember.push_back(like / std::max(1, fair->added));
+        r.floorPerMember.push_back(least / std::max(1, floor->added));
         r.waitingFrames += nav ? static_cast<double>(nav->stats().pending) / now : 0.0;
         r.members = now;
     }
@@ -347,6 +413,8 @@ struct GameResult {
     int levels = 0;
     double gameSeconds = 0.0, wallSeconds = 0.0, elapsedSeconds = 0.0;
     double climbGameSeconds = 0.0, climbWallSeconds = 0.0;
+    // Processor seconds and member-frames of the run (leader moving, no climb) and of the climb.
+    double runWallSeconds = 0.0, runMemberFrames = 0.0, climbMemberFrames = 0.0;
     int largest = 0;
 };
 
@@ -357,19 +425,26 @@ GameResult MeasureGame(const std::filesystem::path& assets, int members, int lev
     // At most 300 s of game time per level, as the headless runner allows.
     int limit = 60 * 300 * levels;
     double began = WallNow();
+    int seen = members;
     for (int frame = 0; frame < limit && game.player->finishedLevels() < levels; ++frame) {
         bool climbing = game.Climbing();
+        bool running = !climbing && game.Running();
         auto started = Clock::now();
         game.Frame();
         double wall = Seconds(started, Clock::now());
         r.gameSeconds += kFrame;
         r.wallSeconds += wall;
+        if (frame % 30 == 0) {
+            seen = std::max(1, game.Members());
+            r.largest = std::max(r.largest, seen);
+        }
         if (climbing) {
             r.climbGameSeconds += kFrame;
             r.climbWallSeconds += wall;
-        }
-        if (frame % 30 == 0) {
-            r.largest = std::max(r.largest, game.Members());
+            r.climbMemberFrames += seen;
+        } else if (running) {
+            r.runWallSeconds += wall;
+            r.runMemberFrames += seen;
         }
     }
     r.levels = game.player->finishedLevels();
@@ -422,18 +497,25 @@ int main(int argc, char** argv) {
         std::printf("game_bench: the game's crowd on level 1 (gates add 0), whole frames of 1/60 s while "
                     "it runs, %d warm-up, up to %d measured, each against a bare navigation-mesh crowd\n",
                     warmup, frames);
-        std::printf("%8s | %6s | %19s | %21s | %6s | %12s | %11s\n", "start", "frames", "frame us: med p95",
-                    "us/member ours base", "ratio", "path-waiting", "allocs/frame");
+        std::printf(
+            "(us per member and frame: the game's whole frame; the like-for-like bare crowd; the floor; "
+            "the older flat-box bare crowd with full avoidance)\n");
+        std::printf("%8s | %6s | %19s | %7s %7s %7s %7s | %8s %8s %8s | %12s | %11s\n", "start", "frames",
+                    "frame us: med p95", "game", "like", "floor", "flatbox", "/like", "/floor", "/flatbox",
+                    "path-waiting", "allocs/frame");
         for (int n : crowdSizes) {
             CrowdResult r = MeasureCrowd(assets, *track.data, n, warmup, frames);
             double ours = Median(r.oursPerMember);
             double base = Median(r.baselinePerMember);
-            std::printf(
-                "%8d | %6d | %9.0f %9.0f | %10.2f %10.2f | %6.2f | %11.2f%% | %11.1f   (%d members at "
-                "the end)\n",
-                n, r.frames, 1e6 * Median(r.oursFrame), 1e6 * Percentile(r.oursFrame, 0.95), 1e6 * ours,
-                1e6 * base, base > 0.0 ? ours / base : 0.0, 100.0 * r.waitingFrames / std::max(1, r.frames),
-                r.allocations, r.members);
+            double like = Median(r.fairPerMember);
+            double least = Median(r.floorPerMember);
+            auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+            std::printf("%8d | %6d | %9.0f %9.0f | %7.2f %7.2f %7.2f %7.2f | %8.2f %8.2f %8.2f | %11.2f%% | "
+                        "%11.1f   (%d members at the end)\n",
+                        n, r.frames, 1e6 * Median(r.oursFrame), 1e6 * Percentile(r.oursFrame, 0.95),
+                        1e6 * ours, 1e6 * like, 1e6 * least, 1e6 * base, ratio(ours, like),
+                        ratio(ours, least), ratio(ours, base),
+                        100.0 * r.waitingFrames / std::max(1, r.frames), r.allocations, r.members);
             crowd.push_back(std::move(r));
         }
     }
@@ -460,10 +542,17 @@ int main(int argc, char** argv) {
 
     std::printf("\ngoals:\n");
     for (const CrowdResult& r : crowd) {
-        double ratio = Median(r.oursPerMember) / std::max(1e-12, Median(r.baselinePerMember));
-        goals.Check(ratio <= 0.25,
-                    "real-member crowd step at %.0f: %.2f x the bare crowd per member (goal <= 0.25)",
+        double ratio = Median(r.oursPerMember) / std::max(1e-12, Median(r.fairPerMember));
+        goals.Check(ratio <= 0.5,
+                    "whole frame at %.0f: %.2f x the like-for-like bare crowd per member (goal <= 0.5)",
                     r.members, ratio);
+    }
+    for (const CrowdResult& r : crowd) {
+        if (r.members >= 800) {
+            double ratio = Median(r.oursPerMember) / std::max(1e-12, Median(r.floorPerMember));
+            goals.Check(ratio <= 2.0, "run-phase frame at %.0f: %.2f x the floor per member (goal <= 2)",
+                        r.members, ratio);
+        }
     }
     auto perMember = [&](int start) -> const CrowdResult* {
         for (const CrowdResult& r : crowd) {
@@ -491,11 +580,21 @@ int main(int argc, char** argv) {
                     r.members, 100.0 * r.waitingFrames / std::max(1, r.frames), r.allocations);
     }
     for (const GameResult& r : games) {
-        double goal = r.members >= 1000 ? 30.0 : r.members >= 300 ? 100.0 : 0.0;
+        double goal = r.members >= 1000 ? 40.0 : r.members >= 300 ? 100.0 : 0.0;
         if (goal > 0.0) {
             goals.Check(r.gameSeconds / r.wallSeconds >= goal && r.levels == levels,
                         "playthrough at %.0f members: %.1f x real time, climb included (goal >= %.0f)",
                         r.members, r.gameSeconds / r.wallSeconds, goal);
+        }
+    }
+    for (const GameResult& r : games) {
+        if (r.climbMemberFrames > 0.0 && r.runMemberFrames > 0.0) {
+            double climb = r.climbWallSeconds / r.climbMemberFrames;
+            double run = r.runWallSeconds / r.runMemberFrames;
+            goals.Check(
+                climb <= run,
+                "climb at %.0f members: %.2f us per member-frame against the run's %.2f (goal <= the run's)",
+                r.members, 1e6 * climb, 1e6 * run);
         }
     }
     std::printf("%s\n", goals.all ? "every goal met" : "some goals missed (see docs/performance.md)");

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHAMBLE_BUILD_TESTS=OFF -DSHAMBLE_WERROR=ON >/dev/null
 cmake --build build-bench --target crowd_bench game_bench
+# The machine's load beside the figures: on a shared machine they mean little without it.
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 ./build-bench/bench/crowd_bench
 echo
-exec ./build-bench/bench/game_bench "$@"
+./build-bench/bench/game_bench "$@"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,6 +10,8 @@
 #include "engine/nav/NavAreas.h"
 #include "engine/nav/NavMeshPath.h"
 
+class dtNavMesh;
+
 namespace engine {
 
 class NavMeshAgent;
@@ -113,6 +115,9 @@ public:
     float GetAreaCost(int area) const;
 
     const NavigationStats& stats() const { return stats_; }
+    // The Detour mesh the pieces make up, read only: for benchmarks that run a bare Detour crowd
+    // on the very ground the game's agents walk.
+    const dtNavMesh* detourMesh() const;
 
     // ---- frame ----
     void OnFrameMotion(float frameSeconds) override;

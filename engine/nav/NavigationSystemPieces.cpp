@@ -121,6 +121,10 @@ bool NavigationSystem::Contains(NavMeshDataHandle handle) const {
     return piece.present && piece.generation == handle.generation;
 }
 
+const dtNavMesh* NavigationSystem::detourMesh() const {
+    return impl_->mesh;
+}
+
 int NavigationSystem::pieceCount() const {
     return static_cast<int>(
         std::count_if(impl_->pieces.begin(), impl_->pieces.end(), [](const Piece& p) { return p.present; }));
