@@ -171,6 +171,7 @@ void PhysicsWorld::Impl::PlaceQueryObject(ColliderEntry& e, const glm::vec3& pos
     e.position = position;
     e.rotation = rotation;
     e.placedAt = syncCount;
+    ++e.version;
     btTransform placement(ToBt(rotation), ToBt(position));
     e.object->setWorldTransform(placement);
     e.object->setInterpolationWorldTransform(placement);
@@ -196,6 +197,7 @@ void PhysicsWorld::Impl::RebuildShape(ColliderEntry& e, const ScaledShape& scale
     e.scaled = scaled;
     std::unique_ptr<btCollisionShape> old = std::move(e.shape);
     e.shape = MakeShape(scaled);
+    ++e.version;
     e.object->setCollisionShape(e.shape.get());
     // Pair algorithms made for the old shape must not meet the new one.
     if (btBroadphaseProxy* proxy = e.object->getBroadphaseHandle()) {

@@ -130,6 +130,9 @@ struct ColliderEntry : ProxyTag {
     std::uint64_t stamp = 0;
     // The Sync that last placed the query object.
     std::uint64_t placedAt = 0;
+    // Bumped whenever the query object is placed anew or gets a new shape: the exact trigger test
+    // of a pair whose two versions are those of its last test has the last test's answer.
+    std::uint32_t version = 0;
     // The box the broadphase holds for the query object, kept by hand while it is held out.
     btVector3 boxMin{0.0f, 0.0f, 0.0f};
     btVector3 boxMax{0.0f, 0.0f, 0.0f};
@@ -161,6 +164,16 @@ struct BodyEntry : ProxyTag {
     bool freezeRotation = false;
     bool useGravity = true;
     int layer = 0;
+};
+
+// The answer of the exact trigger test of a pair, with the versions of its two colliders (the
+// lower serial's first) that it was found for.
+struct TriggerAnswer {
+    std::uint64_t key = 0;
+    std::uint32_t versionA = 0;
+    std::uint32_t versionB = 0;
+    bool overlapping = false;
+    friend bool operator<(const TriggerAnswer& a, const TriggerAnswer& b) { return a.key < b.key; }
 };
 
 // Two colliders that overlap, by their serials (lower first) and slots.
@@ -325,6 +338,10 @@ struct PhysicsWorld::Impl {
     std::vector<PairRecord> found;
     std::vector<PairRecord> exits;
     std::vector<PairRecord> enters;
+    // The exact trigger tests of the last step, sorted by pair, and those of this step so far:
+    // a pair not tested in a step (apart, or a collider gone) is forgotten.
+    std::vector<TriggerAnswer> lastAnswers;
+    std::vector<TriggerAnswer> answers;
     std::vector<Ref<Component>> receivers;
     bool raising = false;
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -114,13 +116,27 @@ void PhysicsWorld::Impl::ConfirmTriggerPair(const ColliderEntry& a, const Collid
             return 0.0f;
         }
     };
-    // In the order the pair cache holds a pair: the one that entered the broadphase first.
-    const ColliderEntry& first = a.stamp < b.stamp ? a : b;
-    const ColliderEntry& second = a.stamp < b.stamp ? b : a;
-    PenetrationTest test;
-    world.contactPairTest(first.object.get(), second.object.get(), test);
-    if (test.penetrating) {
-        found.push_back(MakePair(a, b));
+    PairRecord pair = MakePair(a, b);
+    const ColliderEntry& low = a.serial < b.serial ? a : b;
+    const ColliderEntry& high = a.serial < b.serial ? b : a;
+    TriggerAnswer answer{pair.key, low.version, high.version, false};
+    // The test depends only on the two shapes and placements: unchanged since the last step,
+    // the last step's answer holds.
+    auto last = std::lower_bound(lastAnswers.begin(), lastAnswers.end(), answer);
+    if (last != lastAnswers.end() && last->key == answer.key && last->versionA == answer.versionA &&
+        last->versionB == answer.versionB) {
+        answer.overlapping = last->overlapping;
+    } else {
+        // In the order the pair cache holds a pair: the one that entered the broadphase first.
+        const ColliderEntry& first = a.stamp < b.stamp ? a : b;
+        const ColliderEntry& second = a.stamp < b.stamp ? b : a;
+        PenetrationTest test;
+        world.contactPairTest(first.object.get(), second.object.get(), test);
+        answer.overlapping = test.penetrating;
+    }
+    answers.push_back(answer);
+    if (answer.overlapping) {
+        found.push_back(pair);
     }
 }
 

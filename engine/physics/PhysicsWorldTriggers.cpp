@@ -35,6 +35,9 @@ void PhysicsWorld::Impl::FindTriggerPairs() {
     }
     FindMoverTriggerPairs();
     std::sort(found.begin(), found.end());
+    std::sort(answers.begin(), answers.end());
+    lastAnswers.swap(answers);
+    answers.clear();
 
     // Compare with the last step. A pair whose collider left the world (its serial is gone) is
     // forgotten without an exit.

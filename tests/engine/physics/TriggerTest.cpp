@@ -119,6 +119,35 @@ TEST_F(PhysicsTriggerTest, BoundingBoxesThatMeetAreNotEnough) {
     EXPECT_EQ(Take(), kEnter);
 }
 
+TEST_F(PhysicsTriggerTest, APairThatStaysStillIsTestedAgainWhenAShapeChanges) {
+    // Neither object moves, and the mover stays inside the volume's bounding box all along (a
+    // volume turned 45 degrees, as above): only the exact test of the changed shape tells
+    // whether they meet, so a kept answer would be wrong here.
+    GameObject& gate = Box("Gate", glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 2.0f), true);
+    gate.transform().SetEulerAngles(glm::vec3(0.0f, 45.0f, 0.0f));
+    Record(gate);
+    auto& volume = *gate.GetComponent<engine::BoxCollider>();
+    GameObject& mover = Mover(glm::vec3(1.1f, 0.0f, 1.1f), Kind::Kinematic, Collider::Shape::Kind::Sphere);
+    Step(3);
+    EXPECT_EQ(Take(), Log{});
+    volume.size = glm::vec3(3.0f, 1.0f, 3.0f);
+    Step(3);
+    EXPECT_EQ(Take(), kEnter);
+    volume.size = glm::vec3(2.0f, 1.0f, 2.0f);
+    Step(3);
+    EXPECT_EQ(Take(), kExit);
+    volume.size = glm::vec3(3.0f, 1.0f, 3.0f);
+    Step();
+    EXPECT_EQ(Take(), kEnter);
+    // A new mover in the place of a destroyed one is a new pair, tested for itself.
+    scene.Destroy(mover);
+    Step();
+    EXPECT_EQ(Take(), Log{});
+    Mover(glm::vec3(1.1f, 0.0f, 1.1f), Kind::Kinematic, Collider::Shape::Kind::Sphere);
+    Step();
+    EXPECT_EQ(Take(), kEnter);
+}
+
 TEST_F(PhysicsTriggerTest, ColliderOnAChildReportsToTheBodysObjectToo) {
     Record(Box("Gate", glm::vec3(0.0f), glm::vec3(1.0f), true));
     GameObject& post = Box("Post", glm::vec3(0.0f, 0.0f, 10.0f));
