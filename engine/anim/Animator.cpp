@@ -13,17 +13,26 @@ void Animator::Describe(FieldTable& table) {
     table.Float("speed", &Animator::speed).Optional();
 }
 
+Animator::Animator() {
+    parameters_.reserve(kRoom);
+}
+
 Animator::Parameter& Animator::Find(std::string_view name) {
-    auto it = parameters_.find(name);
-    if (it == parameters_.end()) {
-        it = parameters_.emplace(std::string(name), Parameter{}).first;
+    for (Named& named : parameters_) {
+        if (named.name == name) {
+            return named.parameter;
+        }
     }
-    return it->second;
+    return parameters_.emplace_back(Named{std::string(name), Parameter{}}).parameter;
 }
 
 const Animator::Parameter* Animator::FindConst(std::string_view name) const {
-    auto it = parameters_.find(name);
-    return it == parameters_.end() ? nullptr : &it->second;
+    for (const Named& named : parameters_) {
+        if (named.name == name) {
+            return &named.parameter;
+        }
+    }
+    return nullptr;
 }
 
 float Animator::GetFloat(std::string_view name) const {

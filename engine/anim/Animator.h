@@ -2,7 +2,7 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/data/FieldTable.h"
@@ -20,6 +20,7 @@ public:
     // Multiplies the cycle's pace. [Limit: >= 0]
     float speed = 1.0f;
 
+    Animator();
     static void Describe(FieldTable& table);
 
     float GetFloat(std::string_view name) const;
@@ -54,12 +55,16 @@ private:
     Parameter& Find(std::string_view name);
     const Parameter* FindConst(std::string_view name) const;
 
-    // Looked up by a string_view as it is, without making a std::string for each call.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    // A character has a handful of parameters with short names: a flat list searched in order,
+    // with room for kRoom made when the animator is, and names short enough to live inside
+    // their strings, so that setting a parameter for the first time in play (a member's first
+    // attack) allocates nothing.
+    static constexpr std::size_t kRoom = 8;
+    struct Named {
+        std::string name;
+        Parameter parameter;
     };
-    std::unordered_map<std::string, Parameter, NameHash, std::equal_to<>> parameters_;
+    std::vector<Named> parameters_;
     float normalizedTime_ = 0.0f;
 };
 

@@ -105,6 +105,19 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     if (dynamicCount > 0 && IsObstacle(e)) {
         WakeAround(e);
     }
+    // Room for the pairs of a step while colliders come (a joining member is allocating anyway),
+    // so that the step's own lists rarely grow during play.
+    std::size_t room = 2 * colliders.size();
+    for (auto* list : {&overlapping, &found}) {
+        if (list->capacity() < room) {
+            list->reserve(2 * room);
+        }
+    }
+    for (auto* list : {&answers, &lastAnswers}) {
+        if (list->capacity() < room) {
+            list->reserve(2 * room);
+        }
+    }
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
