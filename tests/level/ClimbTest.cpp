@@ -338,3 +338,42 @@ TEST(LevelOutcomeTest, APlayerWhoSkipsTheGoodGatesLosesTheCrowdToTheGunmen) {
 
 } // namespace
 } // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A crowd of any size climbs within 8 s of steady upward dragging: the ladder fills one rung a
+// step as always, and a big crowd goes over it in groups. Then the roof walk and the finish's
+// 2.5 s follow as for a small crowd.
+class BigCrowdClimbTest : public ClimbTest, public ::testing::WithParamInterface<int> {
+protected:
+    BigCrowdClimbTest() : ClimbTest(GetParam()) {}
+};
+
+TEST_P(BigCrowdClimbTest, EveryMemberIsUpWithinEightSecondsOfDragging) {
+    ZombiesControl& crowd = level.crowd();
+    ASSERT_EQ(crowd.zombieList.size(), static_cast<std::size_t>(GetParam()));
+    // The finger moves every frame, always above where it went down, as a rubbing finger does.
+    level.input().FingerDown(0, {270, 300});
+    level.Frames(1);
+    int frames = 0;
+    for (; frames < 60 * 20 && !crowd.isAllOnTop; ++frames) {
+        level.input().FingerMove(0, {270.0f, 340.0f + 20.0f * static_cast<float>(frames % 2)});
+        level.Frames(1);
+    }
+    float seconds = static_cast<float>(frames) / 60.0f;
+    EXPECT_TRUE(crowd.isAllOnTop) << "not every member is up after " << seconds << " s";
+    EXPECT_LE(seconds, 8.0f);
+    level.Lift();
+    EXPECT_EQ(crowd.climberCount + 1, GetParam());
+    EXPECT_EQ(level.label().zCount, GetParam() - building->maxClimbCount);
+    level.Seconds(1.0f); // the roof walk
+    EXPECT_EQ(LevelScreens::winRequests(), 0);
+    level.Seconds(3.0f); // the finish's 2.5 s
+    EXPECT_EQ(LevelScreens::winRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, BigCrowdClimbTest, ::testing::Values(46, 400, 900, 2300));
+
+} // namespace
+} // namespace game::testing
