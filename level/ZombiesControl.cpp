@@ -292,14 +292,16 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
     }
 
     // The ladder is full: this member climbs over it, and with a big crowd the next ones of its
-    // group with it, in one step: one sound, one count. Only the first of a group falls as it
-    // climbs; the others fly the same way kinematic, so that no more members are dynamic at once
-    // than one a step, as in a small crowd's climb (each dynamic body costs the physics step its
-    // contacts with the whole crowd).
-    std::int32_t last = std::min(memberCount, c + ClimbBatch(memberCount, building.maxClimbCount)) - 1;
+    // group with it, in one step: one sound, one count. A member alone falls as it climbs, as it
+    // always did; a group flies the same way kinematic. A dynamic member in the air puts the
+    // whole crowd back into the physics' broadphase for its contacts (the first one costs a
+    // frame of 60 ms at 2300 members), and a group of them would pile up contacts; the tween
+    // carries the member either way.
+    std::int32_t batch = ClimbBatch(memberCount, building.maxClimbCount);
+    std::int32_t last = std::min(memberCount, c + batch) - 1;
     for (std::int32_t i = c; i <= last; ++i) {
         if (ZombieScript* climber = zombieList[static_cast<std::size_t>(i)].Get()) {
-            ClimbOver(building, *climber, i == c, dt);
+            ClimbOver(building, *climber, batch == 1, dt);
         }
     }
     climberCount = last;
@@ -322,8 +324,9 @@ std::int32_t ZombiesControl::ClimbBatch(std::int32_t members, std::int32_t rungs
 void ZombiesControl::ClimbOver(ClimbBuildingScript& building, ZombieScript& member, bool falling, float dt) {
     // The member flies to the landing spot drawn for it, falling as it goes when `falling` (a
     // dynamic body, as it always did: the gunmen by the building see it so), then becomes
-    // kinematic and walks over to a place of its own on the roof nearby. A crowd standing on the roof is
-    // moved by the game, not pushed apart by the physics, so it costs no more than on the track.
+    // kinematic and walks over to a place of its own on the roof nearby. A crowd standing on the
+    // roof is moved by the game, not pushed apart by the physics, so it costs no more than on the
+    // track.
     if (!building.endPoints.empty()) {
         int spot =
             engine::Service<engine::Random>::Get().Range(0, static_cast<int>(building.endPoints.size()));
