@@ -85,7 +85,7 @@ TEST(CameraRigTest, APinchedSizeStaysAndTheRigOnlyAddsItsOwnChange) {
 // Level 5's wall is 34 rungs high. While the members climb over its full ladder, the member on the
 // top rung, the roof's edge and nine in ten of the crowd waiting at the foot are all on screen.
 TEST(CameraRigTest, AtTheTallestBuildingTheLadderTopAndTheCrowdAtItsFootStayInView) {
-    LevelHarness level(5, 100);
+    LevelHarness level(5);
     app::AutoPlayer player(level.host);
     const ClimbBuildingScript* building = nullptr;
     int roofFrames = 0;
