@@ -415,6 +415,9 @@ struct GameResult {
     double climbGameSeconds = 0.0, climbWallSeconds = 0.0;
     // Processor seconds and member-frames of the run (leader moving, no climb) and of the climb.
     double runWallSeconds = 0.0, runMemberFrames = 0.0, climbMemberFrames = 0.0;
+    // The processor time of each climb frame, for its spread (a frame spike is a hitch on screen):
+    // the steps up the ladder and over it, and the roof walk with the finish.
+    std::vector<double> stepFrames, roofFrames;
     int largest = 0;
 };
 
@@ -429,6 +432,7 @@ GameResult MeasureGame(const std::filesystem::path& assets, int members, int lev
     for (int frame = 0; frame < limit && game.player->finishedLevels() < levels; ++frame) {
         bool climbing = game.Climbing();
         bool running = !climbing && game.Running();
+        bool onRoof = climbing && game.crowd->isAllOnTop;
         auto started = Clock::now();
         game.Frame();
         double wall = Seconds(started, Clock::now());
@@ -442,6 +446,7 @@ GameResult MeasureGame(const std::filesystem::path& assets, int members, int lev
             r.climbGameSeconds += kFrame;
             r.climbWallSeconds += wall;
             r.climbMemberFrames += seen;
+            (onRoof ? r.roofFrames : r.stepFrames).push_back(wall);
         } else if (running) {
             r.runWallSeconds += wall;
             r.runMemberFrames += seen;
@@ -525,17 +530,22 @@ int main(int argc, char** argv) {
         std::printf("\ngame_bench: %d levels played through by the built-in player (gates add 0)\n", levels);
         std::printf("(game seconds per second of the game's processor time; the elapsed time on this shared "
                     "machine beside it)\n");
-        std::printf("%8s | %6s | %8s | %8s | %8s | %9s | %9s | %10s | %9s | %9s | %8s\n", "start", "levels",
-                    "largest", "game s", "cpu s", "elapsed s", "game/cpu", "climb game", "climb cpu",
-                    "climb g/c", "climb %");
+        std::printf("%8s | %6s | %8s | %8s | %8s | %9s | %9s | %10s | %9s | %9s | %8s | %19s | %19s\n",
+                    "start", "levels", "largest", "game s", "cpu s", "elapsed s", "game/cpu", "climb game",
+                    "climb cpu", "climb g/c", "climb %", "steps ms: med max", "roof ms: med max");
         for (int n : gameSizes) {
             GameResult r = MeasureGame(assets, n, levels);
+            auto slowest = [](const std::vector<double>& v) {
+                return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+            };
             std::printf(
-                "%8d | %6d | %8d | %8.1f | %8.2f | %9.2f | %9.1f | %10.1f | %9.2f | %9.1f | %7.0f%%\n", n,
-                r.levels, r.largest, r.gameSeconds, r.wallSeconds, r.elapsedSeconds,
+                "%8d | %6d | %8d | %8.1f | %8.2f | %9.2f | %9.1f | %10.1f | %9.2f | %9.1f | %7.0f%% | %9.2f "
+                "%9.2f | %9.2f %9.2f\n",
+                n, r.levels, r.largest, r.gameSeconds, r.wallSeconds, r.elapsedSeconds,
                 r.gameSeconds / r.wallSeconds, r.climbGameSeconds, r.climbWallSeconds,
                 r.climbWallSeconds > 0.0 ? r.climbGameSeconds / r.climbWallSeconds : 0.0,
-                100.0 * r.climbWallSeconds / r.wallSeconds);
+                100.0 * r.climbWallSeconds / r.wallSeconds, 1e3 * Median(r.stepFrames),
+                1e3 * slowest(r.stepFrames), 1e3 * Median(r.roofFrames), 1e3 * slowest(r.roofFrames));
             games.push_back(r);
         }
     }

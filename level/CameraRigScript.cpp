@@ -18,8 +18,19 @@ namespace {
 // inside it is never pulled back.
 constexpr float kSmallestSize = 4.0f;
 constexpr float kLargestSize = 12.0f;
-// The size the rig wishes for on the run: the scene's own.
-constexpr float kRunSize = 10.0f;
+// The size of the building's framing never grows past this: a taller wall is seen from higher up.
+constexpr float kTallestWallSize = 10.0f;
+// At the building, what must stay in view keeps this share of the screen's height (and width)
+// clear of each edge.
+constexpr float kClimbMargin = 0.08f;
+// The steepest pitch the climb's framing takes to fit a tall wall. [Units: degrees]
+constexpr float kClimbPitchMost = 70.0f;
+// How high above a rung the member on it reaches.
+constexpr float kFigureHeight = 2.0f;
+// Room behind the crowd's back at the foot, for the members beside and behind it. [Units: world units]
+constexpr float kCrowdRoom = 2.0f;
+// The rungs the ladder grows while the view eases two thirds of the way (a rung per 0.05 s).
+constexpr std::int32_t kRungsAhead = 6;
 
 glm::vec3 ForwardOf(float pitch, float yaw) {
     return engine::EulerToQuat({pitch, yaw, 0.0f}) * glm::vec3(0.0f, 0.0f, 1.0f);
@@ -51,7 +62,7 @@ void CameraRigScript::Describe(engine::FieldTable& table) {
 CameraRigScript::Framing CameraRigScript::RunFraming(const glm::vec3& leaderPos, float crowdDepth,
                                                      float size) const {
     Framing f;
-    f.size = kRunSize;
+    f.size = runSize_;
     // The road the view should span: the track wished for ahead, the crowd, and the margin under
     // it. An orthographic view pitched p spans size / sin(p) of ground on each side of its middle,
     // so the pitch that spans it is found from that (and kept between the two limits).
@@ -73,27 +84,73 @@ CameraRigScript::Framing CameraRigScript::ClimbFraming(const glm::vec3& front, f
     Framing f;
     f.pitch = climbPitch;
     f.yaw = climbYaw;
-    f.size = std::clamp(height * 0.8f + 2.5f, 6.0f, kRunSize);
+    f.size = std::clamp(height * 0.8f + 2.5f, 6.0f, kTallestWallSize);
     // The middle of the wall, a little in front of it, where the ladder stands.
     f.look = front + glm::vec3(0.0f, height * 0.5f, -1.0f);
     return f;
+}
+
+bool CameraRigScript::Shows(const Framing& framing, const glm::vec3& a, const glm::vec3& b, float aspect) {
+    glm::quat rotation = engine::EulerToQuat({framing.pitch, framing.yaw, 0.0f});
+    glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    float high = framing.size * (1.0f - 2.0f * kClimbMargin);
+    float wide = high * aspect;
+    for (const glm::vec3& point : {a, b}) {
+        glm::vec3 offset = point - framing.look;
+        if (std::abs(glm::dot(offset, up)) > high || std::abs(glm::dot(offset, right)) > wide) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CameraRigScript::Framing CameraRigScript::ClimbFraming(const glm::vec3& front, float height,
+                                                       const glm::vec3& ladderTop, const glm::vec3& crowdBack,
+                                                       float aspect) const {
+    Framing f = ClimbFraming(front, height);
+    glm::vec3 top = ladderTop + glm::vec3(0.0f, kFigureHeight, 0.0f);
+    glm::vec3 foot(crowdBack.x, crowdBack.y, front.z);
+    if (Shows(f, top, foot, aspect)) {
+        // A wall low enough for its own framing: the ladder and the wall's foot are in view.
+        return f;
+    }
+    glm::vec3 bottom = crowdBack;
+    // Centred between the two, as large as it must be; where even the largest size is too
+    // small, from higher up, which shortens the wall on the screen.
+    f.look = (top + bottom) * 0.5f;
+    Framing fit = f;
+    for (float pitch = climbPitch; pitch <= kClimbPitchMost; pitch += 1.0f) {
+        fit.pitch = pitch;
+        glm::quat rotation = engine::EulerToQuat({pitch, f.yaw, 0.0f});
+        glm::vec3 span = top - bottom;
+        float high = std::abs(glm::dot(span, rotation * glm::vec3(0.0f, 1.0f, 0.0f)));
+        float wide =
+            std::abs(glm::dot(span, rotation * glm::vec3(1.0f, 0.0f, 0.0f))) / std::max(aspect, 1e-3f);
+        float need = 0.5f * std::max(high, wide) / (1.0f - 2.0f * kClimbMargin);
+        fit.size = std::clamp(need, f.size, kLargestSize);
+        if (need <= kLargestSize) {
+            break;
+        }
+    }
+    return fit;
 }
 
 CameraRigScript::Framing CameraRigScript::RoofFraming(const glm::vec3& front, float height) const {
     Framing f;
     f.pitch = roofPitch;
     f.yaw = roofYaw;
-    f.size = std::clamp(height * 0.5f + 4.0f, 6.0f, kRunSize);
+    f.size = std::clamp(height * 0.5f + 4.0f, 6.0f, kTallestWallSize);
     f.look = front + glm::vec3(0.0f, height, 2.0f);
     return f;
 }
 
-float CameraRigScript::CrowdDepth(const glm::vec3& leaderPos) {
+float CameraRigScript::CrowdDepth(const glm::vec3& leaderPos, std::size_t first) {
     const ZombiesControl* control = zombiesControl.Get();
     depths_.clear();
     if (control) {
-        for (const engine::Ref<ZombieScript>& ref : control->zombieList) {
-            if (const ZombieScript* member = ref.Get()) {
+        for (std::size_t i = first; i < control->zombieList.size(); ++i) {
+            if (const ZombieScript* member = control->zombieList[i].Get()) {
                 depths_.push_back(leaderPos.z - member->transform().position().z);
             }
         }
@@ -129,7 +186,26 @@ CameraRigScript::Framing CameraRigScript::Target(engine::Camera& camera) {
         glm::vec3 front = building->transform().position();
         float height = building->endPoint ? building->endPoint->transform().position().y - front.y
                                           : static_cast<float>(building->maxClimbCount);
-        return onRoof ? RoofFraming(front, height) : ClimbFraming(front, height);
+        if (onRoof) {
+            return RoofFraming(front, height);
+        }
+        // The ladder as high as it will stand by the time the view has eased there (it grows a
+        // rung a step), and the crowd waiting behind the leader at the foot.
+        glm::vec3 foot = building->startPoint ? building->startPoint->transform().position() : leaderPos;
+        glm::vec3 ladderTop = foot;
+        std::int32_t rungs = static_cast<std::int32_t>(building->positions.size());
+        std::int32_t climbers = control ? control->climberCount : -1;
+        std::int32_t highest = climbers < 0 ? -1 : std::min(climbers + kRungsAhead, rungs - 1);
+        if (highest >= 0) {
+            if (const engine::GameObject* rung =
+                    building->positions[static_cast<std::size_t>(highest)].Get()) {
+                ladderTop = rung->transform().position();
+            }
+        }
+        glm::vec3 crowdBack =
+            foot -
+            glm::vec3(0.0f, 0.0f, CrowdDepth(foot, static_cast<std::size_t>(climbers + 1)) + kCrowdRoom);
+        return ClimbFraming(front, height, ladderTop, crowdBack, camera.aspect());
     }
     return RunFraming(leaderPos, CrowdDepth(leaderPos), camera.orthographicSize);
 }
@@ -138,6 +214,9 @@ void CameraRigScript::OnLateUpdate() {
     engine::Camera* camera = cameraView.Get();
     if (!camera) {
         return;
+    }
+    if (!started_) {
+        runSize_ = camera->orthographicSize;
     }
     Framing target = Target(*camera);
     if (!started_) {

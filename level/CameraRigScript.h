@@ -23,12 +23,15 @@ class ZombiesControl;
 // framing of each moment). On the run it keeps the road centred, the back of the crowd just
 // above the screen's bottom edge and the track ahead in view, flattening its pitch as the crowd
 // deepens so that more track shows; in front of the building and during the climb it turns to
-// the side and looks at the wall's middle, so that the ladder of members rises up the screen;
-// with every member up it looks over the roof. Every change is eased.
+// the side and looks at the wall's middle, so that the ladder of members rises up the screen (a
+// wall too tall for that is framed from the crowd at its foot to the ladder's top, larger and
+// from higher up as the ladder grows); with every member up it looks over the roof. Every change
+// is eased.
 //
-// The camera stays orthographic and its size stays the player's: the rig moves the size only by
-// the change of its own wish (smaller at the building), never outside 4..12 (the range the touch
-// hub's rebound keeps), so a pinch and the rig add up instead of fighting.
+// The camera stays orthographic and its size stays the player's: the rig wishes for the scene's
+// own size on the run and moves the size only by the change of its own wish (at the building),
+// never outside 4..12 (the range the touch hub's rebound keeps), so a pinch and the rig add up
+// instead of fighting.
 //
 // It also places the sky: a backdrop child of the camera, set at the depth where the ground
 // meets the line `skyLine` of the screen, so that the ground runs into it like a horizon.
@@ -82,17 +85,29 @@ public:
     // The framing of the climb and of the roof, for a building at `front` whose roof is `height`.
     Framing ClimbFraming(const glm::vec3& front, float height) const;
     Framing RoofFraming(const glm::vec3& front, float height) const;
+    // The climb's framing that keeps in view the member on the ladder's top rung `ladderTop` and
+    // the back of the crowd at the foot, `crowdBack`, on a screen `aspect` wide for 1 high: the
+    // wall's framing where it shows both, else one centred between them, larger up to the
+    // rebound's largest size and, for a wall taller than that, pitched down further.
+    Framing ClimbFraming(const glm::vec3& front, float height, const glm::vec3& ladderTop,
+                         const glm::vec3& crowdBack, float aspect) const;
+    // Whether `framing` shows both points inside its margins.
+    static bool Shows(const Framing& framing, const glm::vec3& a, const glm::vec3& b, float aspect);
 
 protected:
     void OnLateUpdate() override;
 
 private:
     Framing Target(engine::Camera& camera);
-    float CrowdDepth(const glm::vec3& leaderPos);
+    // How far behind `leaderPos` the crowd reaches, of the members from index `first` on.
+    float CrowdDepth(const glm::vec3& leaderPos, std::size_t first = 0);
     void Place(engine::Camera& camera, const Framing& framing);
     void PlaceSky(engine::Camera& camera, float groundY);
 
     bool started_ = false;
+    // The size the rig wishes for on the run: the scene's own, as the camera has it when the rig
+    // first runs.
+    float runSize_ = 10.0f;
     Framing current_;
     engine::Ref<ClimbBuildingScript> building_;
     // Scratch for the members' distances behind the leader, kept so a frame allocates nothing.

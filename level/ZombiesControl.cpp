@@ -291,20 +291,51 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
         return;
     }
 
-    // The ladder is full: this member climbs over it onto the landing spot drawn for it, falling
-    // as it goes (a dynamic body, as it always did: the gunmen by the building see it so), then
-    // becomes kinematic and walks over to a place of its own on the roof nearby. A crowd
-    // standing on the roof is moved by the game, not pushed apart by the physics, so it costs
-    // no more than on the track.
-    if (member && !building.endPoints.empty()) {
+    // The ladder is full: this member climbs over it, and with a big crowd the next ones of its
+    // group with it, in one step: one sound, one count. A member alone falls as it climbs, as it
+    // always did; a group flies the same way kinematic. A dynamic member in the air puts the
+    // whole crowd back into the physics' broadphase for its contacts (the first one costs a
+    // frame of 60 ms at 2300 members), and a group of them would pile up contacts; the tween
+    // carries the member either way.
+    std::int32_t batch = ClimbBatch(memberCount, building.maxClimbCount);
+    std::int32_t last = std::min(memberCount, c + batch) - 1;
+    for (std::int32_t i = c; i <= last; ++i) {
+        if (ZombieScript* climber = zombieList[static_cast<std::size_t>(i)].Get()) {
+            ClimbOver(building, *climber, batch == 1, dt);
+        }
+    }
+    climberCount = last;
+    ShowCountOnLabel(false);
+    if (building.endPoint) {
+        PlaceLeader(*building.endPoint, true);
+    }
+}
+
+std::int32_t ZombiesControl::ClimbBatch(std::int32_t members, std::int32_t rungs) {
+    std::int32_t over = members - std::max(rungs, 0);
+    if (members + 1 <= kOneByOneSteps || over <= 0) {
+        return 1;
+    }
+    // The rungs take a step each and the roof walk one more; the rest of the steps go over.
+    std::int32_t overSteps = std::max(kGroupedSteps - std::max(rungs, 0) - 1, 1);
+    return (over + overSteps - 1) / overSteps;
+}
+
+void ZombiesControl::ClimbOver(ClimbBuildingScript& building, ZombieScript& member, bool falling, float dt) {
+    // The member flies to the landing spot drawn for it, falling as it goes when `falling` (a
+    // dynamic body, as it always did: the gunmen by the building see it so), then becomes
+    // kinematic and walks over to a place of its own on the roof nearby. A crowd standing on the
+    // roof is moved by the game, not pushed apart by the physics, so it costs no more than on the
+    // track.
+    if (!building.endPoints.empty()) {
         int spot =
             engine::Service<engine::Random>::Get().Range(0, static_cast<int>(building.endPoints.size()));
         if (engine::GameObject* landing = building.endPoints[static_cast<std::size_t>(spot)].Get()) {
-            TakeRoofPlace(building, *member, landing->transform().position());
-            engine::Ref<ZombieScript> memberRef = member;
+            TakeRoofPlace(building, member, landing->transform().position());
+            engine::Ref<ZombieScript> memberRef = &member;
             scene()
                 .tweens()
-                .MoveTo(member->gameObject(), landing->transform().position(), 0.6f)
+                .MoveTo(member.gameObject(), landing->transform().position(), 0.6f)
                 .OnComplete([this, memberRef] {
                     if (ZombieScript* landed = memberRef.Get()) {
                         GoToRoofPlace(*landed);
@@ -312,18 +343,12 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
                 });
         }
     }
-    ShowCountOnLabel(false);
-    if (building.endPoint) {
-        PlaceLeader(*building.endPoint, true);
+    SetKinematic(member.gameObject(), !falling);
+    if (engine::NavMeshAgent* agent = member.agent.Get()) {
+        agent->SetEnabled(false);
     }
-    if (member) {
-        SetKinematic(member->gameObject(), false);
-        if (engine::NavMeshAgent* agent = member->agent.Get()) {
-            agent->SetEnabled(false);
-        }
-        if (engine::Animator* anim = member->animator.Get()) {
-            anim->SetFloat("Forward", 0.6f, 0.2f, dt);
-        }
+    if (engine::Animator* anim = member.animator.Get()) {
+        anim->SetFloat("Forward", 0.6f, 0.2f, dt);
     }
 }
 

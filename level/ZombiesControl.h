@@ -62,8 +62,18 @@ public:
     void ResetAgentSpeed();
 
     // ---- the climb of the finale ----
-    // One step up: the next member onto the next rung, or over the ladder onto the roof; with
-    // every member up, the roof walk.
+    // A climb of up to this many steps (every member up, then the step that orders the roof
+    // walk) goes one member a step: 8 s of steady dragging at one step per 0.05 s.
+    static constexpr std::int32_t kOneByOneSteps = 160;
+    // A bigger crowd goes over the ladder in groups, so that its climb takes at most this many
+    // steps all told: 7.5 s of dragging, whatever the crowd.
+    static constexpr std::int32_t kGroupedSteps = 150;
+    // How many members one step sends over a ladder of `rungs` with `members` in the crowd: 1
+    // while the climb fits in kOneByOneSteps, else the fewest that fit it in kGroupedSteps.
+    static std::int32_t ClimbBatch(std::int32_t members, std::int32_t rungs);
+
+    // One step up: the next member onto the next rung, or the next group over the ladder onto
+    // the roof (ClimbBatch); with every member up, the roof walk.
     void AddClimber(ClimbBuildingScript& building);
     // One step down: the last member sent up comes back to its formation spot; with nobody up,
     // `callback` (back to the ground).
@@ -90,6 +100,9 @@ protected:
 private:
     engine::GameObject* Leader() const;
     void PlaceLeader(const engine::GameObject& point, bool withRotation);
+    // Sends `member` over the ladder towards a landing spot drawn for it, a dynamic body that
+    // falls as it goes when `falling`, else kinematic.
+    void ClimbOver(ClimbBuildingScript& building, ZombieScript& member, bool falling, float dt);
     // Gives `member`, climbing over the ladder towards `landing`, a place of its own on the roof
     // near it (none when the roof has no room).
     void TakeRoofPlace(const ClimbBuildingScript& building, ZombieScript& member, const glm::vec3& landing);

@@ -179,6 +179,14 @@ def game_view():
         node("TutorialHand", rect((0.5, 0), (0, 460), (300, 200)),
              [{"type": "InfinityViewScript", "handCursor": "GameView/TutorialHand/Hand"}, {"type": "TutorialHandHelper"}],
              [node("Hand", rect((0.5, 0.5), (4, -40), (90, 90)), [image("#FFFFFFE8", "Sprite/UI/Hand", raycast=False)])]),
+        # At the building's foot, until the first climbing step: the climb's hint, in the move
+        # hint's look and place, with the hand stroking upwards over it. It takes no taps either.
+        node("ClimbHint", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
+             [{"type": "ClimbHint", "panel": "GameView/ClimbHint/Panel", "hand": "GameView/ClimbHint/Panel/Hand"}],
+             [node("Panel", fill(), [image(DARK, "Sprite/UI/Button", raycast=False)],
+                   [label("Text", "Drag up to climb", fill(), 56),
+                    node("Hand", rect((0.5, 1), (0, 130), (90, 90)), [image("#FFFFFFE8", "Sprite/UI/Hand", raycast=False)])],
+                   active=False)]),
     ])
 
 

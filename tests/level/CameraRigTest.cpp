@@ -5,6 +5,7 @@
 #include "engine/render/SceneDrawList.h"
 #include "engine/render/TextMesh.h"
 #include "level/CameraRigScript.h"
+#include "level/ClimbBuildingScript.h"
 #include "tests/level/LevelHarness.h"
 
 namespace game::testing {
@@ -79,6 +80,62 @@ TEST(CameraRigTest, APinchedSizeStaysAndTheRigOnlyAddsItsOwnChange) {
     level.Seconds(1.5f);
     EXPECT_LT(camera->orthographicSize, 6.0f);
     EXPECT_GE(camera->orthographicSize, 4.0f);
+}
+
+// Level 5's wall is 34 rungs high. While the members climb over its full ladder, the member on the
+// top rung, the roof's edge and nine in ten of the crowd waiting at the foot are all on screen.
+TEST(CameraRigTest, AtTheTallestBuildingTheLadderTopAndTheCrowdAtItsFootStayInView) {
+    LevelHarness level(5);
+    app::AutoPlayer player(level.host);
+    const ClimbBuildingScript* building = nullptr;
+    int roofFrames = 0;
+    for (int frame = 0; frame < 60 * 90 && !level.crowd().isAllOnTop; ++frame) {
+        player.BeforeFrame(LevelHarness::kFrame);
+        level.Frames(1);
+        building = level.character().climbBuildingScript.Get();
+        if (!building || level.crowd().climberCount < building->maxClimbCount + 10) {
+            continue; // the ladder is not full yet, and the camera settles on it
+        }
+        ++roofFrames;
+        engine::Camera* camera = engine::Camera::main(level.scene());
+        glm::vec3 topRung = building->positions.back()->transform().position();
+        EXPECT_TRUE(Inside(camera->WorldToViewportPoint(topRung + glm::vec3(0.0f, 2.0f, 0.0f))))
+            << "the top of the ladder is off screen at frame " << frame;
+        EXPECT_TRUE(Inside(camera->WorldToViewportPoint(building->endPoint->transform().position())))
+            << "the roof is off screen at frame " << frame;
+        int waiting = 0;
+        int shown = 0;
+        const auto& members = level.crowd().zombieList;
+        for (std::size_t i = static_cast<std::size_t>(level.crowd().climberCount) + 1; i < members.size();
+             ++i) {
+            if (const ZombieScript* member = members[i].Get()) {
+                ++waiting;
+                shown += Inside(camera->WorldToViewportPoint(member->transform().position())) ? 1 : 0;
+            }
+        }
+        EXPECT_GE(shown * 10, waiting * 9)
+            << shown << " of " << waiting << " at the foot on screen, frame " << frame;
+        if (::testing::Test::HasFailure()) {
+            break;
+        }
+    }
+    ASSERT_NE(building, nullptr);
+    ASSERT_EQ(building->maxClimbCount, 34);
+    EXPECT_GT(roofFrames, 60) << "the climb over the full ladder was not seen";
+}
+
+// The rig's run framing keeps the scene's own size: a camera made 20 units high stays so with no
+// finger down, and with one the touch hub's rebound alone pulls it in, 40 % of the way to 15 a
+// frame.
+TEST(CameraRigTest, TheRunKeepsTheScenesOwnSize) {
+    LevelHarness level;
+    engine::Camera* camera = engine::Camera::main(level.scene());
+    camera->orthographicSize = 20.0f; // as the scene sets it, before the first frame
+    level.Seconds(3.0f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 20.0f);
+    level.input().FingerDown(0, {270, 200});
+    level.Frames(1);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 18.0f);
 }
 
 // The deeper the crowd, the flatter the view and the further ahead its top edge reaches, with

@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "level/ClimbBuildingScript.h"
 #include "tests/level/LevelHarness.h"
+#include "ui/screens/ClimbHint.h"
 
 namespace game::testing {
 namespace {
@@ -82,6 +83,39 @@ TEST_F(ClimbTest, FiveRungsAndEightMembersStepByStep) {
     EXPECT_TRUE(crowd.isAllOnTop);
     EXPECT_EQ(level.label().followIndex, 5);
     EXPECT_EQ(crowd.climberCount, 7);
+}
+
+// At the building's foot the in-level screen shows the upward drag, until the first step sends a
+// member up; it does not come back later in the level.
+TEST_F(ClimbTest, AtTheFootAHintShowsTheUpwardDragUntilTheFirstStep) {
+    ClimbHint* hint = level.scene().FindComponent<ClimbHint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->shown());
+    EXPECT_TRUE(hint->panel->activeInHierarchy());
+    level.Frames(30);
+    EXPECT_TRUE(hint->shown()) << "the climb has started but nobody is up yet";
+    Step();
+    level.Frames(1);
+    EXPECT_FALSE(hint->shown());
+    // Down to the ground and up to the foot again: the player knows the way by now.
+    level.crowd().ReduceClimber(*building, [this] { level.character().ReduceCallback(); });
+    level.crowd().ReduceClimber(*building, [this] { level.character().ReduceCallback(); });
+    level.Frames(30);
+    ASSERT_FALSE(level.character().isClimbing);
+    ASSERT_TRUE(level.character().isInClimberPosition);
+    EXPECT_FALSE(hint->shown());
+}
+
+TEST(ClimbHintTest, TheRunShowsNoClimbHint) {
+    LevelHarness level;
+    level.Frames(2);
+    level.Drag({270, 300}, {0, 60}, 0.2f);
+    for (int frame = 0; frame < 60; ++frame) {
+        level.Frames(1);
+        const ClimbHint* hint = level.scene().FindComponent<ClimbHint>();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->shown()) << "frame " << frame;
+    }
 }
 
 TEST_F(ClimbTest, TheRoofWalkTakesOnlyMembersOnTheRoofAndCarriesTheLeaderIntoTheFinish) {
@@ -334,6 +368,67 @@ TEST(LevelOutcomeTest, APlayerWhoSkipsTheGoodGatesLosesTheCrowdToTheGunmen) {
     EXPECT_EQ(LevelScreens::loseRequests(), 1);
     EXPECT_EQ(level.crowd().LiveMemberCount(), 0u);
     EXPECT_EQ(LevelScreens::winRequests(), 0);
+}
+
+} // namespace
+} // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+// A crowd of any size climbs within 8 s of steady upward dragging: the ladder fills one rung a
+// step as always, and a big crowd goes over it in groups. Then the roof walk and the finish's
+// 2.5 s follow as for a small crowd.
+class BigCrowdClimbTest : public ClimbTest, public ::testing::WithParamInterface<int> {
+protected:
+    BigCrowdClimbTest() : ClimbTest(GetParam()) {}
+};
+
+TEST_P(BigCrowdClimbTest, EveryMemberIsUpWithinEightSecondsOfDragging) {
+    ZombiesControl& crowd = level.crowd();
+    ASSERT_EQ(crowd.zombieList.size(), static_cast<std::size_t>(GetParam()));
+    // The finger moves every frame, always above where it went down, as a rubbing finger does.
+    level.input().FingerDown(0, {270, 300});
+    level.Frames(1);
+    int frames = 0;
+    for (; frames < 60 * 20 && !crowd.isAllOnTop; ++frames) {
+        level.input().FingerMove(0, {270.0f, 340.0f + 20.0f * static_cast<float>(frames % 2)});
+        level.Frames(1);
+    }
+    float seconds = static_cast<float>(frames) / 60.0f;
+    EXPECT_TRUE(crowd.isAllOnTop) << "not every member is up after " << seconds << " s";
+    EXPECT_LE(seconds, 8.0f);
+    level.Lift();
+    EXPECT_EQ(crowd.climberCount + 1, GetParam());
+    EXPECT_EQ(level.label().zCount, GetParam() - building->maxClimbCount);
+    level.Seconds(1.0f); // the roof walk
+    EXPECT_EQ(LevelScreens::winRequests(), 0);
+    level.Seconds(3.0f); // the finish's 2.5 s
+    EXPECT_EQ(LevelScreens::winRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crowds, BigCrowdClimbTest, ::testing::Values(46, 400, 900, 2300));
+
+// A climb that took at most 160 steps (8 s) one member a step still does; a bigger one keeps to
+// 150 steps with the smallest group that does it, on the low walls and on level 5's 34 rungs.
+TEST(ClimbBatchTest, OneAStepUpToEightSecondsThenTheSmallestGroupsThatKeepTo150Steps) {
+    struct Case {
+        std::int32_t members, rungs, batch;
+    };
+    for (Case c : {Case{8, 5, 1}, Case{130, 34, 1}, Case{159, 5, 1}, Case{159, 34, 1}, Case{160, 5, 2},
+                   Case{400, 5, 3}, Case{2300, 5, 16}, Case{2300, 34, 20}, Case{100000, 5, 695},
+                   Case{3, 5, 1}, Case{200, 0, 2}}) {
+        SCOPED_TRACE(::testing::Message() << c.members << " members, " << c.rungs << " rungs");
+        std::int32_t batch = ZombiesControl::ClimbBatch(c.members, c.rungs);
+        EXPECT_EQ(batch, c.batch);
+        std::int32_t over = std::max(c.members - c.rungs, 0);
+        std::int32_t steps = std::min(c.members, c.rungs) + (over + batch - 1) / batch + 1;
+        EXPECT_LE(steps, c.members + 1 <= 160 ? 160 : 150);
+        if (batch > 1) {
+            std::int32_t smaller = (over + batch - 2) / (batch - 1);
+            EXPECT_GT(std::min(c.members, c.rungs) + smaller + 1, 150) << "a smaller group would do";
+        }
+    }
 }
 
 } // namespace
