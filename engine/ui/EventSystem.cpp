@@ -220,7 +220,8 @@ void EventSystem::OnUpdate() {
     switch (touch.phase) {
     case TouchPhase::Began: {
         fingerDown_ = true;
-        Button* button = ButtonAt(touch.position);
+        // Where the finger went down, even when it moved on before this frame.
+        Button* button = ButtonAt(touch.pressPosition);
         pressed_ = button && button->IsClickable() ? button : nullptr;
         break;
     }
