@@ -90,7 +90,9 @@ void GlobalTouchManager3::OnUpdate() {
         return;
     }
     const engine::Touch& touch = input.touches().front();
-    const bool overUi = input.IsOverUi(touch);
+    // A press is judged where it went down, even when the finger moved on before this frame.
+    const bool overUi =
+        input.IsOverUi(touch.phase == engine::TouchPhase::Began ? touch.pressPosition : touch.position);
     const bool steering = steeringFinger_ == touch.fingerId;
     const bool singleOrPrimary = input.GetMouseButton(0) || input.touchCount() == 1;
     switch (touch.phase) {

@@ -168,8 +168,35 @@ def template(name, view, exit_offset, children, pause_offset=None):
     return root
 
 
+def pause_button():
+    """The in-level screen's pause button, in the top row where the home screen's settings button
+    was, clear of the gates of the track."""
+    return node("pauseBtn", rect((0, 1), (100, TOP_ROW_Y), (120, TOP_ROW_H),
+                                 wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
+                [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "II", fill(), 56)])
+
+
+def pause_view():
+    """The pause panel over the level: a dark panel with resume, restart and home."""
+    p = "PauseView/Panel/"
+    view = {"type": "PauseView", "resumeBtn": p + "resumeBtn", "restartBtn": p + "restartBtn", "homeBtn": p + "homeBtn"}
+    choice = lambda name, caption, color, y, wide_y: button(
+        name, rect((0.5, 0), (0, y), (560, 160), wide=rect((0.5, 0), (0, wide_y), (520, 140))), caption, color, 64)
+    return template("PauseView", view, (0, -2400), [
+        node("Panel", rect((0.5, 0.5), (0, 0), (800, 1000), wide=rect((0.5, 0.5), (0, 0), (900, 860))),
+             [image(DARK, "Sprite/UI/Panel")], [
+            label("Title", "Paused", rect((0.5, 1), (0, -120), (700, 120), wide=rect((0.5, 1), (0, -100), (800, 110))), 88),
+            choice("resumeBtn", "Resume", GREEN, 580, 480),
+            choice("restartBtn", "Restart", BLUE, 350, 290),
+            choice("homeBtn", "Home", GREY, 120, 100),
+        ]),
+    ])
+
+
 def game_view():
-    return screen_root("GameView", {"type": "GameView", "moveBtn": "GameView/moveBtn"}, (0, -2400), children=[
+    view = {"type": "GameView", "moveBtn": "GameView/moveBtn", "pauseBtn": "GameView/pauseBtn"}
+    return screen_root("GameView", view, (0, -2400), children=[
+        pause_button(),
         # A hint only: it takes no taps, so that it never stands in the way of the steering finger.
         # On a wide screen it sits lower, under the lead character instead of over it.
         node("moveBtn", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
@@ -333,6 +360,7 @@ def write(path, document):
 
 def main():
     write("assets/View/GameView.json", game_view())
+    write("assets/View/PauseView.json", pause_view())
     write("assets/View/WinView.json", result_view("WinView", GOLD, "Victory!", "Level Complete", 60,
                                                   "nextLevelBtn", "Next level", True))
     write("assets/View/LoseView.json", result_view("LoseView", GREY, "Oh no!", "Level Failed", 20,
@@ -357,7 +385,7 @@ def main():
          "components": [CANVAS],
          "children": [home_view()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        {"name": "GameRoot", "components": [{"type": "GameRoot"}]},
+        {"name": "GameRoot", "components": [{"type": "GameRoot"}, {"type": "ScreenKeys"}]},
         {"name": "AudioHelper", "components": [audio]},
         {"name": "PublishSDKManager", "components": [{"type": "PublishSDKManager"}]},
         {"name": "DataLog", "components": [{"type": "DataLogScript"}]},

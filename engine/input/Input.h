@@ -59,11 +59,8 @@ public:
     // Whether a screen point lies over a UI element; the UI installs the test, and without one
     // nothing is over the UI.
     void SetUiHitTest(std::function<bool(glm::vec2 screenPoint)> test) { uiHitTest_ = std::move(test); }
-    // A touch in its Began frame is over the UI when it went down over it.
-    bool IsOverUi(const Touch& touch) const {
-        return uiHitTest_ &&
-               uiHitTest_(touch.phase == TouchPhase::Began ? touch.pressPosition : touch.position);
-    }
+    bool IsOverUi(const Touch& touch) const { return IsOverUi(touch.position); }
+    bool IsOverUi(glm::vec2 screenPoint) const { return uiHitTest_ && uiHitTest_(screenPoint); }
 
     // Mouse buttons (0 primary, 1 secondary, 2 middle) as the platform reports them; the
     // primary button also drives finger 0.

@@ -109,6 +109,26 @@ void HomeView::InitView() {
     if (!isOfflineMoney) {
         isOfflineMoney = true;
         StartRoutine(OfflineMoneyCheck());
+        if (playOnNextLoad_) {
+            playOnNextLoad_ = false;
+            StartRoutine(PlayAtOnce());
+        }
+    }
+}
+
+engine::Routine HomeView::PlayAtOnce() {
+    // The screen stack that is entering this screen is complete in the next frame.
+    co_await engine::NextFrame();
+    ContextManager* stack = Singleton<ContextManager>::Instance().get();
+    BaseContext* top = stack ? stack->PeekOrNull() : nullptr;
+    if (top && top->ViewType == &UIType::HomeView) {
+        ClickStartBtn();
+    }
+}
+
+void HomeView::OnScreenKey(ScreenKey key) {
+    if (key == ScreenKey::Back && isOpenSettings) {
+        ClickShowSettings();
     }
 }
 

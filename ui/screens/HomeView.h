@@ -76,6 +76,12 @@ public:
 
     bool IsOpenSettings() const { return isOpenSettings; }
 
+    // Back (Escape, a phone's back key) closes the settings panel when it is open.
+    void OnScreenKey(ScreenKey key) override;
+    // The home screen of the next load of the scene starts its level at once, as its start
+    // button does, on its first frame (the pause panel's restart).
+    static void PlayOnNextLoad() { playOnNextLoad_ = true; }
+
 protected:
     // Also installs the level's ways out to the result screens, which OnDestroy removes.
     void OnCreate() override;
@@ -86,12 +92,14 @@ private:
     void TouchDown(glm::vec3 position);
 
     engine::Routine OfflineMoneyCheck();
+    engine::Routine PlayAtOnce();
     engine::Button* SwitchOf(const engine::Ref<engine::GameObject>& mark) const;
 
     bool isOpenSettings = false;
     bool isCloseAudio = false;
     bool isCloseViber = false;
     bool isOfflineMoney = false;
+    static inline bool playOnNextLoad_ = false;
 };
 
 } // namespace game
