@@ -113,9 +113,12 @@ def home_view():
     p = "Canvas/HomeView/"
     upgrades = []
     names = ["Crowd", "Power", "Income"]
-    # A low strip along the bottom edge, so that the play area above it stays free for the finger.
+    # A low strip along the bottom edge, so that the play area above it stays free for the finger;
+    # on a wide screen a column on the left, beside the track, so that the lead character at the
+    # start line and the first gates stay in the clear (the start button is on the right).
     for i in range(3):
-        upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170)),
+        upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170),
+                                                   wide=rect((0, 0), (260, 100 + (2 - i) * 200), (320, 170))),
                              [image(BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
             label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
             label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
@@ -198,8 +201,8 @@ def game_view():
     return screen_root("GameView", view, (0, -2400), children=[
         pause_button(),
         # A hint only: it takes no taps, so that it never stands in the way of the steering finger.
-        # On a wide screen it sits lower, under the lead character instead of over it.
-        node("moveBtn", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
+        # It sits low, under the lead character at the start line, never over it.
+        node("moveBtn", rect((0.5, 0), (0, 110), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
              [image(DARK, "Sprite/UI/Button", raycast=False), {"type": "Button", "enabled": False}],
              [label("Text", "Drag to move", fill(), 56)]),
         # The tutorial hand: it traces its figure of eight until the first touch of the level.
