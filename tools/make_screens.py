@@ -127,10 +127,17 @@ def home_view():
                 label("Text", "100", rect((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), 52),
             ]),
         ]))
-    switch = lambda name, caption, mark, y: node(
+    # A switch says its state in words and colour: a green "ON" under its name, or a dark "OFF"
+    # with the red cross (the off mark the screen shows and hides).
+    state = lambda name, value, color, children=(): node(
+        name, rect((0.5, 0), (0, 30), (140, 44)), [image(color, "Sprite/UI/Button", raycast=False)],
+        [label("Text", value, fill(), 32)] + list(children))
+    switch = lambda name, caption, mark, on_mark, y: node(
         name, rect((0, 1), (150, y), (180, 120)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
-        [label("Text", caption, fill(), 40),
-         node(mark, rect((1, 1), (-20, -20), (64, 64)), [image(RED, "Sprite/UI/Cross", raycast=False)])],
+        [label("Text", caption, rect((0, 1), (0, -32), (0, 56), anchor_max=(1, 1)), 40),
+         state(on_mark, "ON", GREEN),
+         state(mark, "OFF", DARK, [node("Cross", rect((1, 1), (8, 8), (40, 40)),
+                                        [image(RED, "Sprite/UI/Cross", raycast=False)])])],
         active=False)
     view = {"type": "HomeView",
             "gameLevelText": p + "TopBar/gameLevelText",
@@ -142,7 +149,9 @@ def home_view():
             "settingsBtn": p + "settingsBtn",
             "settingsView": p + "settingsView",
             "audioCloseTrn": p + "audioBtn/audioCloseTrn",
-            "shockCloseTrn": p + "shockBtn/shockCloseTrn"}
+            "shockCloseTrn": p + "shockBtn/shockCloseTrn",
+            "audioOnTrn": p + "audioBtn/audioOnTrn",
+            "shockOnTrn": p + "shockBtn/shockOnTrn"}
     # In view from the scene's load on, so that the first frame already shows it and takes taps.
     return screen_root("HomeView", view, (0, -2400), path="Canvas/HomeView", start_shown=True, children=[
         node("TopBar", rect((0, 1), (0, -180), (0, 360), anchor_max=(1, 1)), [], [
@@ -156,8 +165,8 @@ def home_view():
                                  wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
              [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "...", fill(), 56)]),
         node("settingsView", rect((0, 1), (150, -330), (240, 340)), [image(DARK, "Sprite/UI/Panel", enabled=False)]),
-        switch("audioBtn", "Sound", "audioCloseTrn", -250),
-        switch("shockBtn", "Vibrate", "shockCloseTrn", -410),
+        switch("audioBtn", "Sound", "audioCloseTrn", "audioOnTrn", -250),
+        switch("shockBtn", "Vibrate", "shockCloseTrn", "shockOnTrn", -410),
         # Above the middle of a tall screen; beside the track, on the right, on a wide one.
         button("startBtn", rect((0.5, 0), (0, 1000), (560, 170), wide=rect((1, 0.5), (-300, 0), (480, 160))),
                "Tap to play", GREEN, 72),

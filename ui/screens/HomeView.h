@@ -46,6 +46,10 @@ public:
     // The off marks of the sound and vibration switches; each one's parent is its switch.
     engine::Ref<engine::GameObject> audioCloseTrn;
     engine::Ref<engine::GameObject> shockCloseTrn;
+    // The on marks of the two switches (a green "ON"), shown while the off mark is hidden, so
+    // that each switch says its state in words and colour; optional.
+    engine::Ref<engine::GameObject> audioOnTrn;
+    engine::Ref<engine::GameObject> shockOnTrn;
 
     void OnEnter(BaseContext& context) override;
     // Back in front: the upgrade rows follow the balance; the coin label is left to the coin
@@ -93,6 +97,8 @@ private:
 
     engine::Routine OfflineMoneyCheck();
     engine::Routine PlayAtOnce();
+    // Shows each switch's off or on mark as its state is.
+    void ShowSwitches();
     engine::Button* SwitchOf(const engine::Ref<engine::GameObject>& mark) const;
 
     bool isOpenSettings = false;
