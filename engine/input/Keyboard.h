@@ -24,7 +24,7 @@ enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C
 // reports into this frame's state; game code reads it. A key pressed and released between two
 // frames still shows as down for one frame and up in the next, and one let go and pressed again
 // between two frames shows up, then down, so no tap is lost.
-// Headless runs report nothing: every key is up and every axis is 0.
+// Headless runs report only the script's `key` lines: every other key is up.
 //
 // Raw axes are -1, 0 or 1 (opposite keys cancel). Smoothed axes move toward the raw value at
 // kAxisSensitivity units per second, fall back to 0 at kAxisGravity units per second once the
