@@ -222,6 +222,8 @@ engine::StateReport::Snapshot GameHost::Snapshot() const {
                                 {"interactable", button.interactable}};
     }
     state["buttons"] = buttons;
+    // Game time stands still (the pause panel is open).
+    state["paused"] = scene_->paused();
     stateReport_.Fill(state);
     return state;
 }

@@ -221,6 +221,17 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
             finger_ = command.touch == "up" ? finger_ : glm::vec2(command.x, command.y);
         }
         return Flow::Continue;
+    case ScriptCommandKind::Key: {
+        // Through the keyboard of the frame, as the platform reports a key.
+        engine::Key key = *engine::Keyboard::KeyFromName(command.text);
+        if (command.key != "up") {
+            host_.keyboard().SetKey(key, true);
+        }
+        if (command.key != "down") {
+            host_.keyboard().SetKey(key, false);
+        }
+        return command.key == "tap" ? Frame() : Flow::Continue;
+    }
     case ScriptCommandKind::Down:
         finger_ = {command.x, command.y};
         fingerDown_ = true;

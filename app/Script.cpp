@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/input/Keyboard.h"
+
 namespace app {
 
 namespace {
@@ -151,7 +153,7 @@ constexpr CommandForm kCommands[] = {
     {"press", ScriptCommandKind::Press}, {"invoke", ScriptCommandKind::Invoke},
     {"clock", ScriptCommandKind::Clock}, {"until", ScriptCommandKind::UntilScene},
     {"quit", ScriptCommandKind::Quit},   {"frame", ScriptCommandKind::Frame},
-    {"touch", ScriptCommandKind::Touch},
+    {"touch", ScriptCommandKind::Touch}, {"key", ScriptCommandKind::Key},
 };
 
 constexpr std::string_view kUntilUsage = "until screen NAME S, until scene S or until log TEXT S";
@@ -225,6 +227,20 @@ bool ParseTouch(const std::vector<std::string_view>& words, ScriptCommand& comma
     return p.Finite(words[3], command.x) && p.Finite(words[4], command.y);
 }
 
+bool ParseKey(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
+    if (words.size() < 2 || words.size() > 3) {
+        return p.FailWith(
+            "key takes a key name and may take down or up (key NAME, key NAME down, key NAME up)");
+    }
+    if (!engine::Keyboard::KeyFromName(words[1])) {
+        return p.Fail(words[1], "is not a key the game reads");
+    }
+    command.text = std::string(words[1]);
+    command.key = words.size() == 2 ? "tap" : std::string(words[2]);
+    return command.key == "tap" || command.key == "down" || command.key == "up" ||
+           p.FailWith("key: unknown action \"" + command.key + "\" (expected down or up)");
+}
+
 bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
     using K = ScriptCommandKind;
     switch (command.kind) {
@@ -241,6 +257,8 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
                p.Fail(words[1], "is not a frame time above 0 and at most 1 s");
     case K::Touch:
         return ParseTouch(words, command, p);
+    case K::Key:
+        return ParseKey(words, command, p);
     case K::Down:
         return p.Count(words, 2, "down X Y") && p.Finite(words[1], command.x) &&
                p.Finite(words[2], command.y);

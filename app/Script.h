@@ -40,6 +40,7 @@ enum class ScriptCommandKind {
     Invoke,      // invoke NAME
     Clock,       // clock S
     Touch,       // touch ID down X Y, touch ID move X Y, touch ID up, touch cancel
+    Key,         // key NAME, key NAME down, key NAME up
     UntilScreen, // until screen NAME S
     UntilScene,  // until scene S
     UntilLog,    // until log TEXT S
@@ -68,13 +69,16 @@ struct ScriptCommand {
     /// (every finger lifts); no frame runs.
     int finger = 0;
     std::string touch;
+    /// key: what the key does: "tap" (down and up before the next frame, which runs), "down" or
+    /// "up" (no frame runs); `text` is its name as Keyboard::KeyFromName reads it.
+    std::string key;
     /// down, move: the finger's position; drag: the offset (DX, DY) it moves by. Pixels from the
     /// bottom-left corner of the screen, finite, not clamped to the screen.
     float x = 0.0f;
     float y = 0.0f;
     float distance = 0.0f; ///< pinch: change of the distance between the fingers, pixels (< 0 closes).
-    /// press, invoke: the button or handler name; until screen: the screen name; until log: the
-    /// whole log line to wait for, inner spaces as written.
+    /// press, invoke: the button or handler name; key: the key's name; until screen: the screen name; until
+    /// log: the whole log line to wait for, inner spaces as written.
     std::string text;
 };
 

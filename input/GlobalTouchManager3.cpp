@@ -90,7 +90,9 @@ void GlobalTouchManager3::OnUpdate() {
         return;
     }
     const engine::Touch& touch = input.touches().front();
-    const bool overUi = input.IsOverUi(touch);
+    // A press is judged where it went down, even when the finger moved on before this frame.
+    const bool overUi =
+        input.IsOverUi(touch.phase == engine::TouchPhase::Began ? touch.pressPosition : touch.position);
     const bool steering = steeringFinger_ == touch.fingerId;
     const bool singleOrPrimary = input.GetMouseButton(0) || input.touchCount() == 1;
     switch (touch.phase) {
@@ -99,13 +101,22 @@ void GlobalTouchManager3::OnUpdate() {
         if (overUi) {
             return;
         }
+        mouseDelta = glm::vec3(0.0f);
         if (singleOrPrimary) {
             steeringFinger_ = touch.fingerId;
+            // The down is where the finger pressed; moves that came before this frame follow
+            // at once, from there, so the anchor never depends on how the events fell in frames.
+            glm::vec2 press = touch.pressPosition;
             if (TouchDownEvent.HasHandlers()) {
-                TouchDownEvent.Raise(GetTouchPosition());
+                TouchDownEvent.Raise({press.x, press.y, 0.0f});
+            }
+            if (touch.position != press) {
+                isTouchDown = true;
+                mouseDelta = GetTouchDeltaPosition();
+                TouchMoveEvent.Raise(mouseDelta);
+                TouchMoveEvent2.Raise(GetTouchPosition());
             }
         }
-        mouseDelta = glm::vec3(0.0f);
         break;
     case engine::TouchPhase::Moved:
         if (overUi) {

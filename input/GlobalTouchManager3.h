@@ -20,7 +20,10 @@ namespace game {
 // whose down the hub raised steers: one that began over the UI, or one that became the first
 // touch when the finger before it lifted, raises nothing until it is lifted and pressed again.
 // Lifting the touch that steers raises the up wherever it is lifted, over the UI too, so the
-// lead character never runs on with nobody touching the screen. The event lists are static and
+// lead character never runs on with nobody touching the screen. The down is raised with the
+// position where the finger pressed, and a touch that moved before its first frame raises its
+// moves in that frame too, so the lead character steers from the press however the finger's
+// events fell into frames. The event lists are static and
 // outlive the hub; subscribers leave them when they are destroyed.
 //
 // After the events of a frame the hub runs its zoom step on `selectedCam`: with two or more
@@ -30,7 +33,8 @@ namespace game {
 // controls; nothing in the game calls them.
 class GlobalTouchManager3 : public engine::Component {
 public:
-    // Finger down, with its screen position (pixels, z = 0).
+    // Finger down, with the screen position where it pressed (pixels, z = 0). When the finger
+    // moved before the frame of its press, the moves follow in the same frame.
     static inline TouchEvent<glm::vec3> TouchDownEvent;
     // Finger lifted or touch cancelled.
     static inline TouchEvent<> TouchUpEvent;

@@ -113,9 +113,12 @@ def home_view():
     p = "Canvas/HomeView/"
     upgrades = []
     names = ["Crowd", "Power", "Income"]
-    # A low strip along the bottom edge, so that the play area above it stays free for the finger.
+    # A low strip along the bottom edge, so that the play area above it stays free for the finger;
+    # on a wide screen a column on the left, beside the track, so that the lead character at the
+    # start line and the first gates stay in the clear (the start button is on the right).
     for i in range(3):
-        upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170)),
+        upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170),
+                                                   wide=rect((0, 0), (260, 100 + (2 - i) * 200), (320, 170))),
                              [image(BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
             label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
             label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
@@ -124,10 +127,17 @@ def home_view():
                 label("Text", "100", rect((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), 52),
             ]),
         ]))
-    switch = lambda name, caption, mark, y: node(
+    # A switch says its state in words and colour: a green "ON" under its name, or a dark "OFF"
+    # with the red cross (the off mark the screen shows and hides).
+    state = lambda name, value, color, children=(): node(
+        name, rect((0.5, 0), (0, 30), (140, 44)), [image(color, "Sprite/UI/Button", raycast=False)],
+        [label("Text", value, fill(), 32)] + list(children))
+    switch = lambda name, caption, mark, on_mark, y: node(
         name, rect((0, 1), (150, y), (180, 120)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
-        [label("Text", caption, fill(), 40),
-         node(mark, rect((1, 1), (-20, -20), (64, 64)), [image(RED, "Sprite/UI/Cross", raycast=False)])],
+        [label("Text", caption, rect((0, 1), (0, -32), (0, 56), anchor_max=(1, 1)), 40),
+         state(on_mark, "ON", GREEN),
+         state(mark, "OFF", DARK, [node("Cross", rect((1, 1), (8, 8), (40, 40)),
+                                        [image(RED, "Sprite/UI/Cross", raycast=False)])])],
         active=False)
     view = {"type": "HomeView",
             "gameLevelText": p + "TopBar/gameLevelText",
@@ -139,7 +149,9 @@ def home_view():
             "settingsBtn": p + "settingsBtn",
             "settingsView": p + "settingsView",
             "audioCloseTrn": p + "audioBtn/audioCloseTrn",
-            "shockCloseTrn": p + "shockBtn/shockCloseTrn"}
+            "shockCloseTrn": p + "shockBtn/shockCloseTrn",
+            "audioOnTrn": p + "audioBtn/audioOnTrn",
+            "shockOnTrn": p + "shockBtn/shockOnTrn"}
     # In view from the scene's load on, so that the first frame already shows it and takes taps.
     return screen_root("HomeView", view, (0, -2400), path="Canvas/HomeView", start_shown=True, children=[
         node("TopBar", rect((0, 1), (0, -180), (0, 360), anchor_max=(1, 1)), [], [
@@ -153,8 +165,8 @@ def home_view():
                                  wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
              [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "...", fill(), 56)]),
         node("settingsView", rect((0, 1), (150, -330), (240, 340)), [image(DARK, "Sprite/UI/Panel", enabled=False)]),
-        switch("audioBtn", "Sound", "audioCloseTrn", -250),
-        switch("shockBtn", "Vibrate", "shockCloseTrn", -410),
+        switch("audioBtn", "Sound", "audioCloseTrn", "audioOnTrn", -250),
+        switch("shockBtn", "Vibrate", "shockCloseTrn", "shockOnTrn", -410),
         # Above the middle of a tall screen; beside the track, on the right, on a wide one.
         button("startBtn", rect((0.5, 0), (0, 1000), (560, 170), wide=rect((1, 0.5), (-300, 0), (480, 160))),
                "Tap to play", GREEN, 72),
@@ -168,11 +180,38 @@ def template(name, view, exit_offset, children, pause_offset=None):
     return root
 
 
+def pause_button():
+    """The in-level screen's pause button, in the top row where the home screen's settings button
+    was, clear of the gates of the track."""
+    return node("pauseBtn", rect((0, 1), (100, TOP_ROW_Y), (120, TOP_ROW_H),
+                                 wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
+                [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "II", fill(), 56)])
+
+
+def pause_view():
+    """The pause panel over the level: a dark panel with resume, restart and home."""
+    p = "PauseView/Panel/"
+    view = {"type": "PauseView", "resumeBtn": p + "resumeBtn", "restartBtn": p + "restartBtn", "homeBtn": p + "homeBtn"}
+    choice = lambda name, caption, color, y, wide_y: button(
+        name, rect((0.5, 0), (0, y), (560, 160), wide=rect((0.5, 0), (0, wide_y), (520, 140))), caption, color, 64)
+    return template("PauseView", view, (0, -2400), [
+        node("Panel", rect((0.5, 0.5), (0, 0), (800, 1000), wide=rect((0.5, 0.5), (0, 0), (900, 860))),
+             [image(DARK, "Sprite/UI/Panel")], [
+            label("Title", "Paused", rect((0.5, 1), (0, -120), (700, 120), wide=rect((0.5, 1), (0, -100), (800, 110))), 88),
+            choice("resumeBtn", "Resume", GREEN, 580, 480),
+            choice("restartBtn", "Restart", BLUE, 350, 290),
+            choice("homeBtn", "Home", GREY, 120, 100),
+        ]),
+    ])
+
+
 def game_view():
-    return screen_root("GameView", {"type": "GameView", "moveBtn": "GameView/moveBtn"}, (0, -2400), children=[
+    view = {"type": "GameView", "moveBtn": "GameView/moveBtn", "pauseBtn": "GameView/pauseBtn"}
+    return screen_root("GameView", view, (0, -2400), children=[
+        pause_button(),
         # A hint only: it takes no taps, so that it never stands in the way of the steering finger.
-        # On a wide screen it sits lower, under the lead character instead of over it.
-        node("moveBtn", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
+        # It sits low, under the lead character at the start line, never over it.
+        node("moveBtn", rect((0.5, 0), (0, 110), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
              [image(DARK, "Sprite/UI/Button", raycast=False), {"type": "Button", "enabled": False}],
              [label("Text", "Drag to move", fill(), 56)]),
         # The tutorial hand: it traces its figure of eight until the first touch of the level.
@@ -341,6 +380,7 @@ def write(path, document):
 
 def main():
     write("assets/View/GameView.json", game_view())
+    write("assets/View/PauseView.json", pause_view())
     write("assets/View/WinView.json", result_view("WinView", GOLD, "Victory!", "Level Complete", 60,
                                                   "nextLevelBtn", "Next level", True))
     write("assets/View/LoseView.json", result_view("LoseView", GREY, "Oh no!", "Level Failed", 20,
@@ -365,7 +405,7 @@ def main():
          "components": [CANVAS],
          "children": [home_view()]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        {"name": "GameRoot", "components": [{"type": "GameRoot"}]},
+        {"name": "GameRoot", "components": [{"type": "GameRoot"}, {"type": "ScreenKeys"}]},
         {"name": "AudioHelper", "components": [audio]},
         {"name": "PublishSDKManager", "components": [{"type": "PublishSDKManager"}]},
         {"name": "DataLog", "components": [{"type": "DataLogScript"}]},

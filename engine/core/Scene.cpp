@@ -271,12 +271,16 @@ void Scene::PhysicsStep() {
 void Scene::RunFrame(float deltaSeconds) {
     ++time_.frameCount;
     time_.time += time_.deltaTime;
-    time_.deltaTime = deltaSeconds;
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.paused = pausePending_;
+    time_.unscaledDeltaTime = deltaSeconds;
+    time_.deltaTime = time_.paused ? 0.0f : deltaSeconds;
+    const float gameSeconds = time_.deltaTime;
 
     StartPending();
 
     // Fixed steps keep their own clock; a small tolerance keeps 50 fps frames at one step each.
-    accumulator_ += deltaSeconds;
+    accumulator_ += gameSeconds;
     while (accumulator_ + 1e-7 >= time_.fixedDeltaTime) {
         accumulator_ -= time_.fixedDeltaTime;
         PhysicsStep();
@@ -285,7 +289,7 @@ void Scene::RunFrame(float deltaSeconds) {
     ForEachLive(updateList_, Component::kUpdateMoment, [](Component& component) { component.OnUpdate(); });
 
     routines_.ResumeFrameWaits();
-    tweens_.Update(deltaSeconds);
+    tweens_.Update(gameSeconds, deltaSeconds);
     for (std::size_t i = 0; i < delayedDestroys_.size();) {
         if (time_.time + kTimeEpsilon >= delayedDestroys_[i].dueTime) {
             if (GameObject* object = delayedDestroys_[i].object.Get()) {
@@ -297,7 +301,10 @@ void Scene::RunFrame(float deltaSeconds) {
         }
     }
 
-    ForEachSystem([&](SceneSystem& system) { system.OnFrameMotion(deltaSeconds); });
+    // Agents and animators stand still while game time does.
+    if (!time_.paused) {
+        ForEachSystem([&](SceneSystem& system) { system.OnFrameMotion(gameSeconds); });
+    }
 
     ForEachLive(lateUpdateList_, Component::kLateUpdateMoment,
                 [](Component& component) { component.OnLateUpdate(); });
@@ -464,6 +471,8 @@ void Scene::FlushSceneLoad() {
         pendingLoad_.reset();
     }
     ForEachSystem([&](SceneSystem& system) { system.OnSceneUnload(); });
+    // The new scene's game time runs.
+    pausePending_ = false;
     name_ = next;
     if (builder_) {
         builder_(*this, name_);

@@ -110,6 +110,12 @@ public:
 
     // ---- frame ----
     void RunFrame(float deltaSeconds);
+    // Stops or restarts game time from the next frame on (the player's pause). While paused a
+    // frame runs with a deltaTime of 0: no physics step, no navigation or animator motion, no
+    // timed step or tween on game time; updates, drawing and the tweens on the frame's own time
+    // (SetUnscaled: the screens' animations) run on. A scene load ends a pause.
+    void SetPaused(bool paused) { pausePending_ = paused; }
+    bool paused() const { return pausePending_; }
     const Time& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
     TweenSystem& tweens() { return tweens_; }
@@ -183,6 +189,7 @@ private:
 
     Time time_;
     double accumulator_ = 0.0;
+    bool pausePending_ = false;
     RoutineScheduler routines_{time_};
     TweenSystem tweens_{time_};
 };

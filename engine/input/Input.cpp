@@ -22,6 +22,7 @@ void Input::FingerDown(int fingerId, glm::vec2 position) {
     Finger finger;
     finger.id = fingerId;
     finger.position = position;
+    finger.pressPosition = position;
     finger.lastFramePosition = position;
     fingers_.push_back(finger);
 }
@@ -58,12 +59,13 @@ void Input::BeginFrame() {
         Touch touch;
         touch.fingerId = finger.id;
         touch.position = finger.position;
+        touch.pressPosition = finger.pressPosition;
         if (!finger.reported) {
             // A finger always shows Began once, even when it lifted before this frame; its
-            // end then shows in the next frame.
+            // end then shows in the next frame. Moves before this frame count from the press.
             finger.reported = true;
             touch.phase = TouchPhase::Began;
-            touch.deltaPosition = glm::vec2(0.0f);
+            touch.deltaPosition = finger.position - finger.pressPosition;
         } else {
             touch.deltaPosition = finger.position - finger.lastFramePosition;
             if (!finger.down) {

@@ -15,7 +15,11 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};
-    // Movement since the previous frame, pixels.
+    // Where the finger went down, pixels; the same in every frame of the touch. In the frame of
+    // its Began phase `position` is where the finger is at the end of the frame, which differs
+    // when it moved before the frame began (a quick press and drag).
+    glm::vec2 pressPosition{0.0f};
+    // Movement since the previous frame, pixels; in the Began frame the movement since the press.
     glm::vec2 deltaPosition{0.0f};
     TouchPhase phase = TouchPhase::Began;
 };
@@ -24,7 +28,8 @@ struct Touch {
 // in headless runs) reports what the fingers did between frames with FingerDown / FingerMove /
 // FingerUp, then calls BeginFrame before the scene's frame; game code reads touches().
 // A finger that goes down and up between two frames still shows Began for one frame and
-// Ended in the next.
+// Ended in the next. A finger that goes down and moves between two frames shows Began with its
+// press position kept apart from its latest one, so that the moves count from where it pressed.
 class Input {
 public:
     // One finger report as the platform made it, for a recorder.
@@ -54,7 +59,8 @@ public:
     // Whether a screen point lies over a UI element; the UI installs the test, and without one
     // nothing is over the UI.
     void SetUiHitTest(std::function<bool(glm::vec2 screenPoint)> test) { uiHitTest_ = std::move(test); }
-    bool IsOverUi(const Touch& touch) const { return uiHitTest_ && uiHitTest_(touch.position); }
+    bool IsOverUi(const Touch& touch) const { return IsOverUi(touch.position); }
+    bool IsOverUi(glm::vec2 screenPoint) const { return uiHitTest_ && uiHitTest_(screenPoint); }
 
     // Mouse buttons (0 primary, 1 secondary, 2 middle) as the platform reports them; the
     // primary button also drives finger 0.
@@ -75,6 +81,7 @@ private:
     struct Finger {
         int id = 0;
         glm::vec2 position{0.0f};
+        glm::vec2 pressPosition{0.0f};
         glm::vec2 lastFramePosition{0.0f};
         bool down = true;      // still on the screen
         bool reported = false; // Began has been shown

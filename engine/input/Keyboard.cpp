@@ -26,6 +26,10 @@ constexpr NamedKey kKeyNames[] = {
     {"space", Key::Space},
     {"c", Key::C},
     {"n", Key::N},
+    {"escape", Key::Escape},
+    {"p", Key::P},
+    {"ac back", Key::Back},
+    {"back", Key::Back},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -10,7 +10,8 @@ namespace engine {
 class Input;
 
 // The keys the game reads. Only these are tracked; the platform drops every other key.
-enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C, N };
+// Escape, P and Back (a phone's back key) are the screens' keys: pause, resume, close a dialog.
+enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C, N, Escape, P, Back };
 
 // The keyboard of the current frame, with the named axes and buttons that desktop movers read:
 //
@@ -23,14 +24,14 @@ enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C
 // reports into this frame's state; game code reads it. A key pressed and released between two
 // frames still shows as down for one frame and up in the next, and one let go and pressed again
 // between two frames shows up, then down, so no tap is lost.
-// Headless runs report nothing: every key is up and every axis is 0.
+// Headless runs report only the script's `key` lines: every other key is up.
 //
 // Raw axes are -1, 0 or 1 (opposite keys cancel). Smoothed axes move toward the raw value at
 // kAxisSensitivity units per second, fall back to 0 at kAxisGravity units per second once the
 // keys are let go, and jump to 0 first when the direction reverses, so a mover turns at once.
 class Keyboard {
 public:
-    static constexpr std::size_t kKeyCount = 11;
+    static constexpr std::size_t kKeyCount = 14;
     // Axis units per second toward a held direction, and back to 0. [Limit: > 0]
     static constexpr float kAxisSensitivity = 3.0f;
     static constexpr float kAxisGravity = 3.0f;
@@ -43,7 +44,8 @@ public:
     // Lets every key go (the window lost the focus: the key-up events will never come).
     void ReleaseAll();
     // The key of a platform key name ("Left", "Right", "Up", "Down", "A", "D", "S", "W",
-    // "Space", "C", "N"; letters in either case), or none for a key the game does not read.
+    // "Space", "C", "N", "Escape", "P", "AC Back" or "Back"; letters in either case), or none
+    // for a key the game does not read.
     static std::optional<Key> KeyFromName(std::string_view name);
     // Turns the reports since the last frame into this frame's state. `deltaSeconds` is the
     // frame's length (for the smoothed axes); the mouse buttons are read from `mouse` when given.

@@ -21,6 +21,14 @@ struct Time {
     std::uint64_t physicsStepCount = 0;
     // True while the physics steps of a frame run (OnPhysicsStep, trigger callbacks).
     bool inPhysicsStep = false;
+    // True in a frame in which game time stands still (the player paused the game): deltaTime
+    // is 0, no physics step runs and `time` does not move; the frame's own length is
+    // unscaledDeltaTime, which the interface runs on.
+    bool paused = false;
+    // Seconds of the current frame whether or not game time moves, and their sum over the
+    // frames before it. [Limit: >= 0] [Units: s]
+    float unscaledDeltaTime = 0.0f;
+    double unscaledTime = 0.0;
 };
 
 } // namespace engine

@@ -33,6 +33,7 @@ struct TweenHandle::State {
     Ease ease = Ease::OutQuad;
     bool relative = false;
     bool captured = false;
+    bool unscaled = false;
     int loops = 1;
     int completedLoops = 0;
     LoopType loopType = LoopType::Restart;
@@ -94,6 +95,13 @@ TweenHandle::State* TweenHandle::Find() const {
 TweenHandle& TweenHandle::SetEase(Ease ease) {
     if (State* s = Find()) {
         s->ease = ease;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::SetUnscaled(bool unscaled) {
+    if (State* s = Find()) {
+        s->unscaled = unscaled;
     }
     return *this;
 }
@@ -354,7 +362,7 @@ std::size_t TweenSystem::ActiveCount() const {
         std::count_if(tweens_.begin(), tweens_.end(), [](const auto& s) { return !s->dead; }));
 }
 
-void TweenSystem::Update(float deltaSeconds) {
+void TweenSystem::Update(float gameSeconds, float frameSeconds) {
     ++updateDepth_;
     // Tweens started by callbacks during this walk take their first step next frame.
     std::size_t count = tweens_.size();
@@ -367,7 +375,7 @@ void TweenSystem::Update(float deltaSeconds) {
             s.dead = true;
             continue;
         }
-        double step = deltaSeconds;
+        double step = s.unscaled ? frameSeconds : gameSeconds;
         if (s.delayElapsed + kTimeEpsilon < s.delay) {
             s.delayElapsed += step;
             if (s.delayElapsed + kTimeEpsilon < s.delay) {

@@ -50,6 +50,9 @@ public:
     TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
     TweenHandle& SetRotateMode(RotateMode mode);
     TweenHandle& OnComplete(std::function<void()> callback);
+    // The tween runs on the frames' own time, through a pause of game time (the interface's
+    // animations); delay and duration are then seconds of frames.
+    TweenHandle& SetUnscaled(bool unscaled = true);
 
     // Stops the tween where it is; with complete, it first jumps to its end value and calls its
     // completion callback (an endless tween just stops).
@@ -97,8 +100,10 @@ public:
     void KillAll();
     std::size_t ActiveCount() const;
 
-    // Advances every tween by the frame's seconds (the frame loop calls this).
-    void Update(float deltaSeconds);
+    // Advances every tween by the frame's seconds (the frame loop calls this): the tweens on game
+    // time by gameSeconds, the unscaled ones by frameSeconds.
+    void Update(float gameSeconds, float frameSeconds);
+    void Update(float deltaSeconds) { Update(deltaSeconds, deltaSeconds); }
 
 private:
     friend class TweenHandle;

@@ -129,6 +129,30 @@ void Walk(const GameObject& object, glm::vec2 point, const GameObject*& topmost)
     }
 }
 
+// Whether a screen with a backdrop of its own (a dialog over the whole screen) is in the subtree
+// and on its way out: it no longer takes taps, but until it is out of view no press gets past it.
+bool LeavingDialogIn(const GameObject& object) {
+    if (!object.activeInHierarchy() || object.IsDestroying()) {
+        return false;
+    }
+    if (const ScreenAnimator* animator = object.GetComponent<ScreenAnimator>();
+        animator != nullptr && animator->isActiveAndEnabled() && animator->IsLeaving()) {
+        bool backdrop = false;
+        object.ForEachComponent<Image>([&backdrop](const Image& image) {
+            backdrop = backdrop || (image.raycastTarget && image.isActiveAndEnabled());
+        });
+        if (backdrop) {
+            return true;
+        }
+    }
+    for (const Transform* child : object.transform().children()) {
+        if (LeavingDialogIn(child->gameObject())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void EventSystem::Describe(FieldTable&) {}
@@ -145,7 +169,12 @@ const GameObject* EventSystem::TopmostAt(glm::vec2 point) const {
 }
 
 bool EventSystem::IsPointerOverUi(glm::vec2 screenPoint) const {
-    return TopmostAt(screenPoint) != nullptr;
+    if (TopmostAt(screenPoint) != nullptr) {
+        return true;
+    }
+    // TopmostAt has listed the canvases.
+    return std::any_of(canvases_.begin(), canvases_.end(),
+                       [](const Canvas* canvas) { return LeavingDialogIn(canvas->gameObject()); });
 }
 
 Button* EventSystem::ButtonAt(glm::vec2 screenPoint) const {
@@ -220,7 +249,8 @@ void EventSystem::OnUpdate() {
     switch (touch.phase) {
     case TouchPhase::Began: {
         fingerDown_ = true;
-        Button* button = ButtonAt(touch.position);
+        // Where the finger went down, even when it moved on before this frame.
+        Button* button = ButtonAt(touch.pressPosition);
         pressed_ = button && button->IsClickable() ? button : nullptr;
         break;
     }

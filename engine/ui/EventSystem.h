@@ -27,7 +27,10 @@ class EventSystem : public Component {
 public:
     static void Describe(FieldTable& table);
 
-    // Whether a screen point lies over a live graphic that catches taps.
+    // Whether a screen point lies over a live graphic that catches taps, or a dialog (a screen
+    // whose root is a backdrop that catches taps) is still sliding out of view: a press lands on
+    // the play area only once the last dialog has gone, so the second tap of a quick double tap
+    // on a dialog's button does not reach the screen below.
     bool IsPointerOverUi(glm::vec2 screenPoint) const;
     // The button a tap at `screenPoint` would reach, or nullptr.
     Button* ButtonAt(glm::vec2 screenPoint) const;

@@ -74,6 +74,7 @@ void ScreenAnimator::Go(State moving, State resting, glm::vec2 offset, float sec
                                   moved->anchoredPosition = from + (to - from) * t;
                               }
                           })
+                 .SetUnscaled()
                  .OnComplete([this, resting] { state_ = resting; });
 }
 

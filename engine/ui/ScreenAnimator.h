@@ -42,6 +42,8 @@ public:
     bool IsShowing() const { return state_ == State::Entering || state_ == State::Shown; }
     // In view and still.
     bool IsAtRest() const { return state_ == State::Shown; }
+    // Sliding out of view (exit or pause), no longer tappable.
+    bool IsLeaving() const { return state_ == State::Exiting || state_ == State::Pausing; }
 
 protected:
     void OnCreate() override;

@@ -195,4 +195,55 @@ TEST_F(GameLoopTest, PinchChangesTheDistanceByExactlyD) {
     }
 }
 
+// A finger path played with its events split over frames in every way (the press and its moves
+// in one frame, in two, in several) leaves the lead character at the same place: it steers from
+// where the finger pressed. Before, a press that came with a move in one frame anchored the
+// joystick at the moved position, and a small pull-back ran the character down the track
+// (z = -11.66 instead of +11.66 after 2 s on level 1).
+TEST_F(GameLoopTest, TheLeaderSteersFromThePressHoweverTheEventsFallInFrames) {
+    struct Path {
+        const char* name;
+        std::vector<glm::vec2> points; // the press, then each move
+    };
+    const Path paths[] = {
+        {"up, a small pull back", {{270, 300}, {270, 400}, {270, 380}}},
+        {"up and right in steps", {{200, 300}, {230, 330}, {260, 360}, {300, 390}}},
+        {"down the screen", {{270, 600}, {260, 520}, {265, 540}}},
+    };
+    constexpr int kFrames = 120;
+    for (const Path& path : paths) {
+        const int events = static_cast<int>(path.points.size());
+        std::vector<glm::vec3> ends;
+        // Bit i of `cuts` set: a frame runs after event i.
+        for (int cuts = 0; cuts < (1 << (events - 1)); ++cuts) {
+            std::string script;
+            int frames = 0;
+            for (int i = 0; i < events; ++i) {
+                glm::vec2 p = path.points[static_cast<std::size_t>(i)];
+                script += std::string("touch 0 ") + (i == 0 ? "down " : "move ") + std::to_string(p.x) + " " +
+                          std::to_string(p.y) + "\n";
+                if (i == events - 1 || (cuts & (1 << i)) != 0) {
+                    script += "frames 1\n";
+                    ++frames;
+                }
+            }
+            // The finger lifts, so that the next run's press is a new touch.
+            script += "frames " + std::to_string(kFrames - frames) + "\ntouch 0 up\nframes 1\n";
+            app::Status status = Play(script);
+            ASSERT_TRUE(status.ok()) << status.message();
+            auto leader = host_.Snapshot()["leader"];
+            ends.emplace_back(leader[0].get<float>(), leader[1].get<float>(), leader[2].get<float>());
+        }
+        // The run with every event in a frame of its own is the reference.
+        const glm::vec3 reference = ends.back();
+        EXPECT_GT(glm::length(reference), 3.0f) << path.name << ": the leader did not move";
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            SCOPED_TRACE(std::string(path.name) + ", frame cuts " + std::to_string(i));
+            EXPECT_LT(glm::distance(ends[i], reference), 0.5f)
+                << "ends at z = " << ends[i].z << ", x = " << ends[i].x << " instead of z = " << reference.z
+                << ", x = " << reference.x;
+        }
+    }
+}
+
 } // namespace

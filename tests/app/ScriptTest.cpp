@@ -50,6 +50,8 @@ std::string Describe(const ScriptCommand& c) {
     case ScriptCommandKind::Press:
     case ScriptCommandKind::Invoke:
         return s + " " + c.text;
+    case ScriptCommandKind::Key:
+        return s + " " + c.text + " " + c.key;
     case ScriptCommandKind::UntilScreen:
         return s + " screen " + c.text + " " + Number(c.seconds);
     case ScriptCommandKind::UntilScene:
@@ -98,6 +100,9 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
                        "touch 1 move -3 4\n"
                        "touch 0 up\n"
                        "touch cancel\n"
+                       "key Escape\n"
+                       "key p down\n"
+                       "key Back up\n"
                        "quit";
     ScriptResult result = app::ParseScript(text, "level1.txt");
     ASSERT_TRUE(result.script) << result.error;
@@ -124,7 +129,10 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
         "22 touch 1 move -3 4",
         "23 touch 0 up",
         "24 touch cancel",
-        "25 quit",
+        "25 key Escape tap",
+        "26 key p down",
+        "27 key Back up",
+        "28 quit",
     };
     EXPECT_EQ(DescribeAll(result), expected);
 }
@@ -198,6 +206,10 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
          "Y, touch ID up or touch cancel)"},
         {"touch 0 down 1", "s.txt:1: touch ID down takes a position (touch ID down X Y)"},
         {"touch 0 up 1", "s.txt:1: touch ID up takes nothing more"},
+        {"key",
+         "s.txt:1: key takes a key name and may take down or up (key NAME, key NAME down, key NAME up)"},
+        {"key F1", "s.txt:1: key: \"F1\" is not a key the game reads"},
+        {"key P twice", "s.txt:1: key: unknown action \"twice\" (expected down or up)"},
         {"wait abc", "s.txt:1: wait: \"abc\" is not a number"},
         {"wait 1s", "s.txt:1: wait: \"1s\" is not a number"},
         {"wait 0x10", "s.txt:1: wait: \"0x10\" is not a number"},

@@ -9,6 +9,7 @@ void BaseView::OnEnter(BaseContext&) {}
 void BaseView::OnExit(BaseContext&) {}
 void BaseView::OnPause(BaseContext&) {}
 void BaseView::OnResume(BaseContext&) {}
+void BaseView::OnScreenKey(ScreenKey) {}
 
 void BaseView::DestroySelf() {
     scene().Destroy(gameObject());

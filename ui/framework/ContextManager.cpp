@@ -64,6 +64,15 @@ void ContextManager::Pop() {
     }
 }
 
+void ContextManager::SendKey(ScreenKey key) {
+    if (_contextStack.empty()) {
+        return;
+    }
+    std::shared_ptr<BaseContext> top = _contextStack.back();
+    Lookup lookup = top->ViewType == &UIType::HomeView ? Lookup::Home : Lookup::Template;
+    ViewOf(*top, lookup).OnScreenKey(key);
+}
+
 BaseContext* ContextManager::PeekOrNull() const {
     return _contextStack.empty() ? nullptr : _contextStack.back().get();
 }

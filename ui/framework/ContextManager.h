@@ -14,6 +14,7 @@ class GameObject;
 namespace game {
 
 class BaseView;
+enum class ScreenKey;
 
 // The screen stack: the open screen contexts, the top one in front. Pushing pauses the top
 // screen and enters the new one; popping exits the top screen and resumes the one below. The
@@ -42,6 +43,9 @@ public:
     void Pop();
     // The top context, or nullptr when the stack is empty.
     BaseContext* PeekOrNull() const;
+    // Hands a screen key to the top screen (template lookup, the home lookup for the home
+    // screen); on an empty stack, nothing.
+    void SendKey(ScreenKey key);
 
     // The screens' names, bottom first (the state snapshot's `stack`).
     std::vector<std::string> ScreenNames() const;

@@ -45,9 +45,10 @@ const UIType UIType::LevelUpLotteryView("View/LevelUpLotteryView");
 const UIType UIType::GetMaskView("View/GetMaskView");
 const UIType UIType::FormationLevelView("View/FormationLevelView");
 const UIType UIType::PeopleInformationView("View/PeopleInformationView");
+const UIType UIType::PauseView("View/PauseView");
 
-const std::array<const UIType*, 34>& UIType::All() {
-    static const std::array<const UIType*, 34> table = {&OptionMenu,
+const std::array<const UIType*, 35>& UIType::All() {
+    static const std::array<const UIType*, 35> table = {&OptionMenu,
                                                         &NextMenu,
                                                         &MainMenu,
                                                         &HomeView,
@@ -80,7 +81,8 @@ const std::array<const UIType*, 34>& UIType::All() {
                                                         &LevelUpLotteryView,
                                                         &GetMaskView,
                                                         &FormationLevelView,
-                                                        &PeopleInformationView};
+                                                        &PeopleInformationView,
+                                                        &PauseView};
     return table;
 }
 

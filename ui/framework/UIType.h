@@ -27,7 +27,7 @@ public:
     std::string ToString() const;
 
     // The table of every screen of the game, in this order. Only OptionMenu, NextMenu, MainMenu,
-    // HomeView, GameView, WinView, LoseView and OfflineMoneyView have a screen class.
+    // HomeView, GameView, WinView, LoseView, OfflineMoneyView and PauseView have a screen class.
     static const UIType OptionMenu;
     static const UIType NextMenu;
     static const UIType MainMenu;
@@ -62,9 +62,11 @@ public:
     static const UIType GetMaskView;
     static const UIType FormationLevelView;
     static const UIType PeopleInformationView;
+    // The pause panel of a level, last in the table.
+    static const UIType PauseView;
 
     // Every descriptor above, in table order.
-    static const std::array<const UIType*, 34>& All();
+    static const std::array<const UIType*, 35>& All();
 
 private:
     std::string path_;

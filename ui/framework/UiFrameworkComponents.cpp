@@ -6,6 +6,7 @@
 #include "ui/framework/MainMenuView.h"
 #include "ui/framework/NextMenuView.h"
 #include "ui/framework/OptionMenuView.h"
+#include "ui/framework/ScreenKeys.h"
 #include "ui/framework/TestLevelItem.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterUiFrameworkComponents(engine::ComponentRegistry& registry) {
     registry.Register<OptionMenuView>("OptionMenuView");
     registry.Register<NextMenuView>("NextMenuView");
     registry.Register<TestLevelItem>("TestLevelItem");
+    registry.Register<ScreenKeys>("ScreenKeys");
 }
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "ui/framework/ContextManager.h"
 #include "ui/framework/Singleton.h"
 #include "ui/screens/LoseViewContext.h"
+#include "ui/screens/PauseViewContext.h"
 #include "ui/screens/WinViewContext.h"
 
 namespace game {
@@ -22,9 +23,14 @@ constexpr float kMoveButtonSeconds = 2.0f;
 void GameView::Describe(engine::FieldTable& table) {
     AnimateView::Describe(table);
     table.Ref("moveBtn", &GameView::moveBtn).Optional();
+    table.Ref("pauseBtn", &GameView::pauseBtn).Optional();
 }
 
 void GameView::OnCreate() {
+    if (engine::Button* button = pauseBtn.Get()) {
+        button->controlName = "GameView.pauseBtn";
+        button->AddListener([this] { ClickPauseBtn(); });
+    }
     if (engine::Controls* controls = engine::Service<engine::Controls>::TryGet()) {
         controls->SetHandler(kWinHandler, [this] { ClickWinViewBtn(); });
         controls->SetHandler(kLoseHandler, [this] { ClickLoseViewBtn(); });
@@ -66,6 +72,18 @@ void GameView::ClickWinViewBtn() {
 
 void GameView::ClickLoseViewBtn() {
     Singleton<ContextManager>::Instance()->Push(std::make_shared<LoseViewContext>());
+}
+
+void GameView::OnScreenKey(ScreenKey) {
+    ClickPauseBtn();
+}
+
+void GameView::ClickPauseBtn() {
+    ContextManager* stack = Singleton<ContextManager>::Instance().get();
+    BaseContext* top = stack ? stack->PeekOrNull() : nullptr;
+    if (top && top->ViewType == &UIType::GameView) {
+        stack->Push(std::make_shared<PauseViewContext>());
+    }
 }
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
@@ -34,6 +35,8 @@ void HomeView::Describe(engine::FieldTable& table) {
     table.Ref("settingsView", &HomeView::settingsView);
     table.Ref("audioCloseTrn", &HomeView::audioCloseTrn);
     table.Ref("shockCloseTrn", &HomeView::shockCloseTrn);
+    table.Ref("audioOnTrn", &HomeView::audioOnTrn).Optional();
+    table.Ref("shockOnTrn", &HomeView::shockOnTrn).Optional();
 }
 
 engine::Button* HomeView::SwitchOf(const engine::Ref<engine::GameObject>& mark) const {
@@ -109,6 +112,26 @@ void HomeView::InitView() {
     if (!isOfflineMoney) {
         isOfflineMoney = true;
         StartRoutine(OfflineMoneyCheck());
+        if (playOnNextLoad_) {
+            playOnNextLoad_ = false;
+            StartRoutine(PlayAtOnce());
+        }
+    }
+}
+
+engine::Routine HomeView::PlayAtOnce() {
+    // The screen stack that is entering this screen is complete in the next frame.
+    co_await engine::NextFrame();
+    ContextManager* stack = Singleton<ContextManager>::Instance().get();
+    BaseContext* top = stack ? stack->PeekOrNull() : nullptr;
+    if (top && top->ViewType == &UIType::HomeView) {
+        ClickStartBtn();
+    }
+}
+
+void HomeView::OnScreenKey(ScreenKey key) {
+    if (key == ScreenKey::Back && isOpenSettings) {
+        ClickShowSettings();
     }
 }
 
@@ -150,11 +173,18 @@ void HomeView::SettingsViewInit() {
     }
     isCloseAudio = !Constants::IsUseAudio();
     isCloseViber = !Constants::IsUseViber();
-    if (engine::GameObject* mark = audioCloseTrn.Get()) {
-        mark->SetActive(isCloseAudio);
-    }
-    if (engine::GameObject* mark = shockCloseTrn.Get()) {
-        mark->SetActive(isCloseViber);
+    ShowSwitches();
+}
+
+void HomeView::ShowSwitches() {
+    const std::pair<const engine::Ref<engine::GameObject>*, bool> marks[] = {{&audioCloseTrn, isCloseAudio},
+                                                                             {&audioOnTrn, !isCloseAudio},
+                                                                             {&shockCloseTrn, isCloseViber},
+                                                                             {&shockOnTrn, !isCloseViber}};
+    for (const auto& [mark, shown] : marks) {
+        if (engine::GameObject* object = mark->Get()) {
+            object->SetActive(shown);
+        }
     }
 }
 
@@ -176,9 +206,7 @@ void HomeView::ClickShowSettings() {
 void HomeView::ClickAudioBtn() {
     isCloseAudio = !isCloseAudio;
     Constants::SetUseAudio(!isCloseAudio);
-    if (engine::GameObject* mark = audioCloseTrn.Get()) {
-        mark->SetActive(isCloseAudio);
-    }
+    ShowSwitches();
     MyAudioHelper::Sound(&MyAudioHelper::RefreshMusic);
     MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
 }
@@ -186,9 +214,7 @@ void HomeView::ClickAudioBtn() {
 void HomeView::ClickShockBtn() {
     isCloseViber = !isCloseViber;
     Constants::SetUseViber(!isCloseViber);
-    if (engine::GameObject* mark = shockCloseTrn.Get()) {
-        mark->SetActive(isCloseViber);
-    }
+    ShowSwitches();
     MyAudioHelper::Sound(&MyAudioHelper::PlayClickUIBtnAudio);
 }
 

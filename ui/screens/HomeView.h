@@ -46,6 +46,10 @@ public:
     // The off marks of the sound and vibration switches; each one's parent is its switch.
     engine::Ref<engine::GameObject> audioCloseTrn;
     engine::Ref<engine::GameObject> shockCloseTrn;
+    // The on marks of the two switches (a green "ON"), shown while the off mark is hidden, so
+    // that each switch says its state in words and colour; optional.
+    engine::Ref<engine::GameObject> audioOnTrn;
+    engine::Ref<engine::GameObject> shockOnTrn;
 
     void OnEnter(BaseContext& context) override;
     // Back in front: the upgrade rows follow the balance; the coin label is left to the coin
@@ -76,6 +80,12 @@ public:
 
     bool IsOpenSettings() const { return isOpenSettings; }
 
+    // Back (Escape, a phone's back key) closes the settings panel when it is open.
+    void OnScreenKey(ScreenKey key) override;
+    // The home screen of the next load of the scene starts its level at once, as its start
+    // button does, on its first frame (the pause panel's restart).
+    static void PlayOnNextLoad() { playOnNextLoad_ = true; }
+
 protected:
     // Also installs the level's ways out to the result screens, which OnDestroy removes.
     void OnCreate() override;
@@ -86,12 +96,16 @@ private:
     void TouchDown(glm::vec3 position);
 
     engine::Routine OfflineMoneyCheck();
+    engine::Routine PlayAtOnce();
+    // Shows each switch's off or on mark as its state is.
+    void ShowSwitches();
     engine::Button* SwitchOf(const engine::Ref<engine::GameObject>& mark) const;
 
     bool isOpenSettings = false;
     bool isCloseAudio = false;
     bool isCloseViber = false;
     bool isOfflineMoney = false;
+    static inline bool playOnNextLoad_ = false;
 };
 
 } // namespace game

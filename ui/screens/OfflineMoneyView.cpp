@@ -111,6 +111,12 @@ void OfflineMoneyView::ClickClose() {
     HapticsManager::Vibrate(ImpactFeedback::Light);
 }
 
+void OfflineMoneyView::OnScreenKey(ScreenKey key) {
+    if (key == ScreenKey::Back) {
+        ClickClose();
+    }
+}
+
 void OfflineMoneyView::AdsBackMoneySucc() {
     AddMoneyCount(Triple(moneyCount));
     ShowCoinEffect();

@@ -42,6 +42,8 @@ public:
     void InitTitleAndMoney(const std::string& titleStr, std::int64_t amount);
     void ClickGetBtn();
     void ClickClose();
+    // Back (Escape, a phone's back key) closes the dialog as its close button does.
+    void OnScreenKey(ScreenKey key) override;
     void AdsBackMoneySucc();
     void AdsBackMoneyFail();
     // Saves `count` coins, plays the coin sound and refreshes the home label a second later.

@@ -6,6 +6,7 @@
 #include "ui/screens/HomeView.h"
 #include "ui/screens/LoseView.h"
 #include "ui/screens/OfflineMoneyView.h"
+#include "ui/screens/PauseView.h"
 #include "ui/screens/WinView.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterScreenComponents(engine::ComponentRegistry& registry) {
     registry.Register<WinView>("WinView");
     registry.Register<LoseView>("LoseView");
     registry.Register<OfflineMoneyView>("OfflineMoneyView");
+    registry.Register<PauseView>("PauseView");
 }
 
 } // namespace game

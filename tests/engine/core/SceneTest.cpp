@@ -10,6 +10,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/tween/Ease.h"
 #include "tests/engine/core/Recorder.h"
 
 namespace {
@@ -452,6 +454,75 @@ TEST(SceneTeardownTest, ASceneGoingAwayTearsDownObjectsAlreadyMarked) {
 }
 
 // Steps in one second of frames, and in ten, for common frame rates.
+class MotionCounter : public engine::SceneSystem {
+public:
+    void OnFrameMotion(float) override { ++frames; }
+    int frames = 0;
+};
+
+// A pause stops everything that runs on game time and nothing else: updates and the tweens on
+// the frames' own time (the screens' animations) run on, physics, agents and animators, tweens
+// on game time and delayed destroys wait, and game time itself stands still until the pause
+// ends; a scene load ends it too.
+TEST_F(SceneTest, APauseStopsGameTimeAndWhatRunsOnIt) {
+    MotionCounter motion;
+    scene.AddSystem(motion);
+    int updates = 0;
+    int steps = 0;
+    GameObject& owner = scene.CreateObject("Owner");
+    AddRecorder(owner, log, {},
+                {{"update", [&](Recorder&) { ++updates; }}, {"physics", [&](Recorder&) { ++steps; }}})
+        .logFrames = false;
+    GameObject& timed = scene.CreateObject("Timed");
+    scene.Destroy(timed, 0.5);
+    float world = 0.0f;
+    float screen = 0.0f;
+    scene.tweens()
+        .FloatTo(owner, 0.0f, 1.0f, 1.0f, [&](float v) { world = v; })
+        .SetEase(engine::Ease::Linear);
+    scene.tweens()
+        .FloatTo(owner, 0.0f, 1.0f, 1.0f, [&](float v) { screen = v; })
+        .SetEase(engine::Ease::Linear)
+        .SetUnscaled();
+    for (int frame = 0; frame < 10; ++frame) {
+        scene.RunFrame(kStepFrame);
+    }
+    const double pausedAt = scene.time().time + scene.time().deltaTime;
+    const float worldAt = world;
+    scene.SetPaused(true);
+    EXPECT_TRUE(scene.paused());
+    for (int frame = 0; frame < 30; ++frame) {
+        scene.RunFrame(kStepFrame);
+    }
+    EXPECT_TRUE(scene.time().paused);
+    EXPECT_EQ(scene.time().deltaTime, 0.0f);
+    EXPECT_DOUBLE_EQ(scene.time().time, pausedAt);
+    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(motion.frames, 10);
+    EXPECT_EQ(updates, 40);
+    EXPECT_FLOAT_EQ(world, worldAt);
+    EXPECT_NEAR(screen, 0.8f, 1e-4f);
+    EXPECT_FALSE(timed.IsDestroying()) << "a delayed destroy ran on while paused";
+
+    scene.SetPaused(false);
+    for (int frame = 0; frame < 20; ++frame) {
+        scene.RunFrame(kStepFrame);
+    }
+    EXPECT_FALSE(scene.time().paused);
+    EXPECT_EQ(steps, 30);
+    EXPECT_EQ(motion.frames, 30);
+    EXPECT_NEAR(world, 0.6f, 1e-4f);
+    EXPECT_EQ(scene.Find("Timed"), nullptr);
+
+    scene.SetPaused(true);
+    scene.SetSceneBuilder([](Scene&, std::string_view) {});
+    scene.LoadScene("Next");
+    scene.FlushSceneLoad();
+    EXPECT_FALSE(scene.paused());
+    scene.RemoveSystem(motion);
+    Take();
+}
+
 TEST(SceneFixedStepTest, StepCountsForCommonFrameRates) {
     for (int fps : {60, 30, 50, 144}) {
         SCOPED_TRACE(std::to_string(fps) + " fps");

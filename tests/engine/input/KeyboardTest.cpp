@@ -151,7 +151,11 @@ TEST(KeyboardTest, Fire2IsTheSecondaryMouseButtonAndNamesMapToKeys) {
     EXPECT_EQ(Keyboard::KeyFromName("Space"), Key::Space);
     EXPECT_EQ(Keyboard::KeyFromName("w"), Key::W);
     EXPECT_EQ(Keyboard::KeyFromName("N"), Key::N);
-    EXPECT_EQ(Keyboard::KeyFromName("Escape"), std::nullopt);
+    // The screens' keys: SDL names a phone's back key "AC Back".
+    EXPECT_EQ(Keyboard::KeyFromName("Escape"), Key::Escape);
+    EXPECT_EQ(Keyboard::KeyFromName("p"), Key::P);
+    EXPECT_EQ(Keyboard::KeyFromName("AC Back"), Key::Back);
+    EXPECT_EQ(Keyboard::KeyFromName("F1"), std::nullopt);
     EXPECT_EQ(Keyboard::KeyFromName(""), std::nullopt);
 }
 

@@ -11,13 +11,14 @@
 namespace game::test {
 namespace {
 
-TEST(UITypeTest, TheTableHas34DescriptorsNamedAfterTheLastPartOfTheirPaths) {
+TEST(UITypeTest, TheTableHas35DescriptorsNamedAfterTheLastPartOfTheirPaths) {
     const auto& all = UIType::All();
-    ASSERT_EQ(all.size(), 34u);
+    ASSERT_EQ(all.size(), 35u);
     EXPECT_EQ(all.front(), &UIType::OptionMenu);
     EXPECT_EQ(all[3], &UIType::HomeView);
     EXPECT_EQ(all[17], &UIType::OfflineMoneyView);
-    EXPECT_EQ(all.back(), &UIType::PeopleInformationView);
+    EXPECT_EQ(all[33], &UIType::PeopleInformationView);
+    EXPECT_EQ(all.back(), &UIType::PauseView);
     for (const UIType* type : all) {
         SCOPED_TRACE(type->Path());
         EXPECT_EQ("View/" + type->Name(), type->Path());

@@ -1,6 +1,7 @@
 #include "ui/screens/HomeView.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,23 @@ bool Interactable(ScreenHarness& game, int i) {
 
 int Members(ScreenHarness& game) {
     return game.host.Snapshot()["members"].get<int>();
+}
+
+// The words a switch shows: the texts drawn in its subtree, in order.
+std::vector<std::string> Words(const engine::GameObject& object) {
+    std::vector<std::string> words;
+    if (!object.activeInHierarchy()) {
+        return words;
+    }
+    if (const engine::Text* text = object.GetComponent<engine::Text>(); text && text->isActiveAndEnabled()) {
+        words.push_back(text->text);
+    }
+    for (const engine::Transform* child : object.transform().children()) {
+        for (std::string& word : Words(child->gameObject())) {
+            words.push_back(std::move(word));
+        }
+    }
+    return words;
 }
 
 TEST(HomeViewTest, UpgradeButtonsAreTappableOnlyWhileTheBalanceCoversThePrice) {
@@ -107,6 +125,26 @@ TEST(HomeViewTest, TheSoundSwitchIsSavedAndShowsItsMarkFromTheNextLoadOn) {
     EXPECT_TRUE(reloaded.audioCloseTrn->activeSelf());
     EXPECT_TRUE(reloaded.shockCloseTrn->activeSelf());
     EXPECT_FALSE(reloaded.IsOpenSettings());
+}
+
+// Each switch says its state in words (and colour), not only by a small cross that is there or
+// not; the words follow every tap.
+TEST(HomeViewTest, EachSettingsSwitchSaysWhetherItIsOnOrOff) {
+    ScreenHarness game;
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    game.Tap("HomeView.settingsBtn");
+    const engine::GameObject& sound = home.audioCloseTrn->transform().parent()->gameObject();
+    const engine::GameObject& vibration = home.shockCloseTrn->transform().parent()->gameObject();
+    using Words_ = std::vector<std::string>;
+    EXPECT_EQ(Words(sound), (Words_{"Sound", "ON"}));
+    EXPECT_EQ(Words(vibration), (Words_{"Vibrate", "ON"}));
+    game.Tap("HomeView.audioBtn");
+    EXPECT_EQ(Words(sound), (Words_{"Sound", "OFF"}));
+    EXPECT_EQ(Words(vibration), (Words_{"Vibrate", "ON"}));
+    game.Tap("HomeView.shockBtn");
+    game.Tap("HomeView.audioBtn");
+    EXPECT_EQ(Words(sound), (Words_{"Sound", "ON"}));
+    EXPECT_EQ(Words(vibration), (Words_{"Vibrate", "OFF"}));
 }
 
 TEST(HomeViewTest, APurchaseWithThePanelOpenHidesItsBackgroundButKeepsTheSwitches) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include "engine/platform/FontAtlas.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenAnimator.h"
 #include "engine/ui/Text.h"
 #include "tests/ui/screens/ScreenHarness.h"
 #include "ui/framework/UIType.h"
@@ -61,11 +64,20 @@ const std::vector<ScreenCase>& Cases() {
          }},
         {"in-level",
          &UIType::GameView,
-         {},
+         {"GameView.pauseBtn"},
          [](ScreenHarness& game) {
              game.Tap("HomeView.startBtn");
              game.Seconds(0.6);
              EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
+         }},
+        {"paused",
+         &UIType::PauseView,
+         {"PauseView.resumeBtn", "PauseView.restartBtn", "PauseView.homeBtn"},
+         [](ScreenHarness& game) {
+             game.Tap("HomeView.startBtn");
+             game.Seconds(0.6);
+             game.Tap("GameView.pauseBtn");
+             Settle(game, "PauseView.homeBtn");
          }},
         {"win",
          &UIType::WinView,
@@ -242,6 +254,104 @@ TEST_F(ScreenLayoutTest, TheLevelLabelStaysClearOfTheGatesOfEveryLevel) {
                     << "\"Level\" " << Show(label) << " covers a gate " << Show(gate);
             }
             EXPECT_GT(gates, 0) << "no gate in view on the home screen";
+        }
+    }
+}
+
+// The screen rectangle of a world box as the main camera shows it.
+glm::vec4 OnScreen(const engine::Camera& camera, const engine::Bounds& box) {
+    glm::vec3 boxMin = box.center - box.extents;
+    glm::vec3 boxMax = box.center + box.extents;
+    glm::vec2 low{1e9f}, high{-1e9f};
+    for (int k = 0; k < 8; ++k) {
+        glm::vec3 corner{k & 1 ? boxMax.x : boxMin.x, k & 2 ? boxMax.y : boxMin.y,
+                         k & 4 ? boxMax.z : boxMin.z};
+        glm::vec3 p = camera.WorldToScreenPoint(corner);
+        low = glm::min(low, glm::vec2(p));
+        high = glm::max(high, glm::vec2(p));
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+// The rectangles of everything a screen draws: its images and its texts with something to say.
+// The tutorial hand is left out: it traces its figure over the play area on purpose.
+void DrawnRects(engine::GameObject& object, std::vector<std::pair<std::string, glm::vec4>>& out) {
+    if (!object.activeInHierarchy() || object.name() == "TutorialHand") {
+        return;
+    }
+    const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
+    const engine::Image* image = object.GetComponent<engine::Image>();
+    const engine::Text* text = object.GetComponent<engine::Text>();
+    bool drawn = (image && image->isActiveAndEnabled() && image->color.a > 0.0f) ||
+                 (text && text->isActiveAndEnabled() && !text->text.empty());
+    // A screen's root with a backdrop covers the whole screen by design (a dialog).
+    if (rect && drawn && object.GetComponent<engine::ScreenAnimator>() == nullptr) {
+        out.emplace_back(object.Path(), rect->ScreenRect());
+    }
+    for (engine::Transform* child : object.transform().children()) {
+        DrawnRects(child->gameObject(), out);
+    }
+}
+
+// At the start line the lead character and the first row of gates are in the clear, on the home
+// screen and in the level, at every size: in landscape the upgrade strip once covered the lead
+// character.
+TEST_F(ScreenLayoutTest, TheLeadCharacterAndTheFirstGatesStayClearOfTheInterface) {
+    for (glm::ivec2 size : kSizes) {
+        for (int level = 1; level <= 5; ++level) {
+            ScreenHarness game(
+                [level](engine::MemoryPrefs& prefs) { prefs.SetInt("PREF_GAME_LEVEL", level); }, size);
+            game.Seconds(0.1); // the map's gate placer has dealt its gates
+            const engine::Camera* camera = engine::Camera::main(game.scene());
+            ASSERT_NE(camera, nullptr);
+            std::vector<std::pair<std::string, glm::vec4>> world;
+            std::vector<engine::Collider*> zones;
+            std::function<void(engine::Transform&)> collect = [&](engine::Transform& t) {
+                engine::GameObject& object = t.gameObject();
+                engine::Collider* collider = object.GetComponent<engine::Collider>();
+                if (collider && collider->isActiveAndEnabled()) {
+                    if (object.name() == "Player") {
+                        world.emplace_back("the lead character", OnScreen(*camera, collider->bounds()));
+                    } else if (object.CompareTag("Zone")) {
+                        zones.push_back(collider);
+                    }
+                }
+                for (engine::Transform* child : t.children()) {
+                    collect(*child);
+                }
+            };
+            for (engine::Transform* root : game.scene().roots()) {
+                collect(*root);
+            }
+            ASSERT_EQ(world.size(), 1u) << "no lead character";
+            ASSERT_FALSE(zones.empty());
+            // The first row: the gates nearest the start.
+            float first = 1e9f;
+            for (engine::Collider* zone : zones) {
+                first = std::min(first, zone->bounds().center.z);
+            }
+            for (engine::Collider* zone : zones) {
+                if (zone->bounds().center.z < first + 1.0f) {
+                    world.emplace_back("a gate of the first row", OnScreen(*camera, zone->bounds()));
+                }
+            }
+            for (const char* screen : {"home", "in-level"}) {
+                SCOPED_TRACE(Name(size) + " level " + std::to_string(level) + " " + screen);
+                if (std::string(screen) == "in-level") {
+                    game.Tap("HomeView.startBtn");
+                    game.Seconds(0.6);
+                }
+                std::vector<std::pair<std::string, glm::vec4>> drawn;
+                const UIType& type = std::string(screen) == "home" ? UIType::HomeView : UIType::GameView;
+                DrawnRects(Singleton<UIManager>::Instance()->GetSingleUI(type), drawn);
+                ASSERT_FALSE(drawn.empty());
+                for (const auto& [what, rect] : world) {
+                    for (const auto& [path, element] : drawn) {
+                        EXPECT_FALSE(Overlap(rect, element))
+                            << path << " " << Show(element) << " covers " << what << " " << Show(rect);
+                    }
+                }
+            }
         }
     }
 }
