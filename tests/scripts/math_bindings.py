@@ -7,7 +7,8 @@ symbol at once (the mode of `ldd -r`, which relocates and exits without running 
 each of these functions that a shared library imports (Bullet, Recast/Detour, ...) is bound to
 the program, not to the C library's libm.
 
-Usage: math_bindings.py --functions "sinf cosf ..." PROGRAM...
+Usage: math_bindings.py [--functions "sinf cosf ..."] PROGRAM...
+(by default the functions of SHAMBLE_MATH_FUNCTIONS in cmake/Math.cmake)
 """
 
 import argparse
@@ -18,6 +19,12 @@ import sys
 import tempfile
 
 BINDING = re.compile(r"binding file (\S+) \[\d+\] to (\S+) \[\d+\]: normal symbol `([^']+)'")
+
+
+def listed_functions():
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "Math.cmake")
+    with open(path, encoding="utf-8") as cmake:
+        return re.search(r"set\(SHAMBLE_MATH_FUNCTIONS\s+([^)]*)\)", cmake.read()).group(1)
 
 
 def symbols(program, *flags):
@@ -56,10 +63,10 @@ def check(program, functions):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--functions", required=True, help="the library's functions, separated by spaces")
+    parser.add_argument("--functions", help="the library's functions, separated by spaces")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
-    functions = set(args.functions.split())
+    functions = set((args.functions or listed_functions()).split())
     problems = []
     for program in args.programs:
         problems += check(program, functions)

@@ -1,6 +1,6 @@
 // The math library gives the same bits in every build: the table of cases and the digests of
 // MathCases.h hold on the desktop and, run under node, in the WebAssembly build.
-#include "tests/third_party/musl-math/MathCases.h"
+#include "third_party/musl-math/check/MathCases.h"
 
 #include <gtest/gtest.h>
 

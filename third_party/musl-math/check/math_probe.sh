@@ -1,11 +1,12 @@
 #!/bin/sh
-# Runs tools/math_probe.cpp built twice: with g++ against the desktop build's math library
-# (build/, made by `cmake --build --preset release`) and with em++ against the same sources
-# compiled by emcc, run under node. Prints both outputs' difference and exits 1 if there is one.
+# Runs math_probe.cpp (beside this script) built twice: with g++ against the desktop build's
+# math library (build/, made by `cmake --build --preset release`) and with em++ against the same
+# sources compiled by emcc, run under node. Prints both outputs' difference and exits 1 if
+# there is one.
 #
-#     ./tools/math_probe.sh [OUT_DIR]      # default build/math-probe
+#     third_party/musl-math/check/math_probe.sh [OUT_DIR]      # default build/math-probe
 set -eu
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../../.."
 out="${1:-build/math-probe}"
 mkdir -p "$out/wasm"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -15,7 +16,7 @@ for name in $(sed -n '/^set(SHAMBLE_MATH_FUNCTIONS/,/)/p' cmake/Math.cmake | tr 
     nobuiltin="$nobuiltin -fno-builtin-$name"
 done
 
-g++ -std=c++20 $flags $nobuiltin -frounding-math -I. -o "$out/probe" tools/math_probe.cpp \
+g++ -std=c++20 $flags $nobuiltin -frounding-math -I. -o "$out/probe" third_party/musl-math/check/math_probe.cpp \
     -Wl,--whole-archive build/third_party/musl-math/libshamble_math.a -Wl,--no-whole-archive
 for source in third_party/musl-math/src/*.c; do
     emcc -std=c99 $flags $nobuiltin -include third_party/musl-math/port.h -c "$source" \
@@ -23,7 +24,7 @@ for source in third_party/musl-math/src/*.c; do
 done
 emar rcs "$out/wasm/libshamble_math.a" "$out"/wasm/*.o
 em++ -std=c++20 $flags $nobuiltin -I. -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1 \
-    -o "$out/probe.js" tools/math_probe.cpp -Wl,--whole-archive "$out/wasm/libshamble_math.a" -Wl,--no-whole-archive
+    -o "$out/probe.js" third_party/musl-math/check/math_probe.cpp -Wl,--whole-archive "$out/wasm/libshamble_math.a" -Wl,--no-whole-archive
 
 "$out/probe" >"$out/desktop.txt" || true
 node "$out/probe.js" >"$out/wasm.txt" || true

@@ -1,7 +1,7 @@
 // Prints the math library's results for the cases of its test (the bits of every case, then a
 // digest per function) and says which differ from the test's table. Built for the desktop and
-// for WebAssembly by tools/math_probe.sh, which compares the two outputs.
-#include "tests/third_party/musl-math/MathCases.h"
+// for WebAssembly by math_probe.sh beside it, which compares the two outputs.
+#include "third_party/musl-math/check/MathCases.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,7 +1,8 @@
 #pragma once
 
-// The cases of the math library's test, shared with tools/math_probe.cpp, which prints them from
-// a desktop and a WebAssembly build so that the two can be compared. Every result is a bit
+// The cases of the math library's test (tests/third_party/musl-math/MathTest.cpp), shared with
+// math_probe.cpp beside this file, which prints them from a desktop and a WebAssembly build so
+// that the two can be compared. Every result is a bit
 // pattern: a build whose math library computes another bit for any of these inputs fails.
 
 #include <cmath>
