@@ -34,6 +34,8 @@ endforeach()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-frounding-math)
 endif()
+# Whether these functions set errno (GCC's default on Linux, not clang's for WebAssembly) changes
+# no result, only which calls the compiler may move or merge: each compiler keeps its default.
 
 # shamble_math_check(): the ctest test "math_bindings", run after every target is defined. Each
 # program of the build defines the library's functions itself, and the dynamic linker binds the

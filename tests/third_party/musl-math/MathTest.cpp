@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,10 @@
 namespace {
 
 using namespace math_cases;
+
+// Float and double arithmetic is done in the types' own precision (SSE2 on x86-64, and always in
+// WebAssembly), never in a wider one that would round differently.
+static_assert(FLT_EVAL_METHOD == 0);
 
 std::string Hex(std::uint64_t bits) {
     char text[32];
