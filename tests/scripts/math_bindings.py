@@ -55,7 +55,10 @@ def check(program, functions):
         if name in imported:
             problems.append(f"{program}: imports {name} from a shared library")
     itself = os.path.realpath(program)
-    for importer, definer, name in bindings(program):
+    found = bindings(program)
+    if not found:
+        problems.append(f"{program}: the dynamic linker reported no bindings (LD_DEBUG unavailable?)")
+    for importer, definer, name in found:
         if name in functions and os.path.realpath(definer) != itself:
             problems.append(f"{program}: {importer} binds {name} to {definer}")
     return problems
