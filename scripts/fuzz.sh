@@ -27,6 +27,8 @@ fi
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs
+# The fuzz programs use the game's math library, as every program does.
+python3 tests/scripts/math_bindings.py "$build"/fuzz_scene_loader "$build"/fuzz_script "$build"/fuzz_prefs
 
 # seeds TARGET: the folders whose files seed a target, besides its committed corpus.
 seeds() {

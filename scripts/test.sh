@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-# Formatting: every C++ file of the project as .clang-format lays it out.
+# Formatting: every C++ file of the project as .clang-format lays it out (third_party/*/src/ holds
+# other projects' files as they wrote them).
 echo "== format =="
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+git ls-files -z -- '*.cpp' '*.h' ':!third_party/*/src/*' | xargs -0 clang-format --dry-run -Werror
 
 for preset in release debug; do
     echo "== $preset =="
