@@ -10,7 +10,8 @@ For each level and strategy it prints the levels won out of the seeds, the membe
 building's foot (median and range), the game seconds from the start tap to the win screen
 (median and range, won levels only), the lost levels by cause ("gunmen": shot down on the
 track, "ladder": too small for the building, "time": given up) and how many were lost within
-the first 10 s. With --max-loss-rate it exits 1 when a level and strategy lost more than that
+the first 10 s, and the rows of gates passed in which the run took exactly one gate (of all rows
+passed, over the seeds: a row spans the road, so the two figures should be equal). With --max-loss-rate it exits 1 when a level and strategy lost more than that
 share of its seeds (the tests use it on the best-gate player).
 """
 import argparse
@@ -67,6 +68,7 @@ def summarise(runs):
         "time": spread([r["seconds"] for r in won], 1),
         "lost": ", ".join("%s %d" % item for item in sorted(causes.items())) or "-",
         "early": str(early),
+        "rows": "%d/%d" % (sum(r.get("oneGateRows", 0) for r in runs), sum(r.get("gateRows", 0) for r in runs)),
     }
 
 
@@ -90,14 +92,14 @@ def main():
         for future in concurrent.futures.as_completed(futures):
             results[futures[future]] = future.result()
 
-    header = ["level", "strategy", "won", "at building", "seconds to win", "lost by", "lost < 10 s"]
+    header = ["level", "strategy", "won", "at building", "seconds to win", "lost by", "lost < 10 s", "one gate a row"]
     rows = []
     failures = []
     for level in args.levels:
         for strategy in args.strategies:
             runs = [results[(level, strategy, seed)] for seed in range(1, args.seeds + 1)]
             s = summarise(runs)
-            rows.append([str(level), strategy, s["won"], s["building"], s["time"], s["lost"], s["early"]])
+            rows.append([str(level), strategy, s["won"], s["building"], s["time"], s["lost"], s["early"], s["rows"]])
             losses = sum(1 for r in runs if not r["won"])
             if args.max_loss_rate is not None and losses > args.max_loss_rate * len(runs):
                 lost_seeds = [seed for seed, r in zip(range(1, args.seeds + 1), runs) if not r["won"]]

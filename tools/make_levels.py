@@ -16,6 +16,13 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 TRACK_WIDTH = 8.0
+# A row of two gates spans the road from kerb to kerb: each gate's trigger is this wide and its
+# middle stands GATE_X from the road's middle, so the two triggers reach the kerbs and leave a
+# strip of ROW_DIVIDER in the middle, narrower than the lead character (0.8 across) and filled by
+# a post, so a run through a row always touches one gate and can never touch both.
+GATE_WIDTH = 3.5
+GATE_X = TRACK_WIDTH / 4 + 0.25
+ROW_DIVIDER = TRACK_WIDTH - 2 * GATE_WIDTH
 
 
 def hexcolor(value, alpha=1.0):
@@ -200,16 +207,16 @@ def gate_template():
                         "frames": ["CircleZone/PostLeft", "CircleZone/PostRight", "CircleZone/Top"],
                         "flash": "CircleZone/Flash"}],
         "children": [
-            {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [2.8, 3, 0.5], "components": [
+            {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [GATE_WIDTH, 3, 0.5], "components": [
                 {"type": "BoxCollider", "isTrigger": True},
                 {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.78]}]},
-            frame("PostLeft", [-1.51, 1.6, 0], [0.24, 3.2, 0.62]),
-            frame("PostRight", [1.51, 1.6, 0], [0.24, 3.2, 0.62]),
-            frame("Top", [0, 3.2, 0], [3.26, 0.34, 0.62]),
+            frame("PostLeft", [-GATE_WIDTH / 2 - 0.12, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("PostRight", [GATE_WIDTH / 2 + 0.12, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("Top", [0, 3.2, 0], [GATE_WIDTH + 0.46, 0.34, 0.62]),
             {"name": "Label", "position": [0, 1.9, -0.4], "components": [
                 {"type": "TextMesh", "text": "+0", "characterSize": 1.75, "color": [1, 1, 1, 1], "bold": True,
                  "outlineColor": hexcolor("#10131A")}]},
-            {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [2.9, 3.1, 0.4], "components": [
+            {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [GATE_WIDTH + 0.1, 3.1, 0.4], "components": [
                 {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.7]}]},
         ],
     })
@@ -276,6 +283,19 @@ def gunman(index, side, z, map_name):
              "components": [{"type": "TextMesh", "text": "!", "characterSize": 1.4, "color": [1, 0.2, 0.1, 1],
                              "bold": True, "outlineColor": hexcolor("#10131A")}]},
         ]}
+
+
+def row_divider(index, z):
+    """The post between the two gates of a row: a solid pillar (turned 45 degrees, so that it
+    points down the road) that the lead character cannot pass through. Its point stands a little
+    right of the road's middle, so a run straight up the middle glances off to the left gate
+    instead of stopping on it. It is as wide as the strip between the two triggers plus a little,
+    so passing it on either side touches the gate on that side."""
+    side = (ROW_DIVIDER + 0.05) / math.sqrt(2.0)
+    return {"name": "Divider%d" % index, "layer": "Ignore Raycast", "position": [0.12, 1.7, z],
+            "rotation": [0, 45, 0], "scale": [r(side), 3.4, r(side)],
+            "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                           {"type": "MeshRenderer", "mesh": "Box", "color": MARKING_COLOR}]}
 
 
 def door(index, z, hits, map_name):
@@ -470,8 +490,9 @@ def level_map(number, layout):
     ]
     gate_points = []
     for z in layout["rows"]:
-        gate_points.append({"name": "G%d" % len(gate_points), "position": [-1.9, 0, z]})
-        gate_points.append({"name": "G%d" % len(gate_points), "position": [1.9, 0, z]})
+        gate_points.append({"name": "G%d" % len(gate_points), "position": [-GATE_X, 0, z]})
+        gate_points.append({"name": "G%d" % len(gate_points), "position": [GATE_X, 0, z]})
+    dividers = [row_divider(i, z) for i, z in enumerate(layout["rows"])]
     people = []
     for i, (x, z) in enumerate(layout["people"]):
         # Humans in clothes, facing the crowd that comes for them.
@@ -499,6 +520,8 @@ def level_map(number, layout):
             building(front, layout["rungs"], name),
             backdrop(start, front + BUILDING_DEPTH),
             scenery(number, front),
+            # Last, so that the places of the objects above in the file stay as they were.
+            {"name": "GateDividers", "children": dividers},
         ],
     }
     write("Map/%s.json" % name, document)

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/Service.h"
 #include "engine/data/TemplateLibrary.h"
@@ -136,6 +138,56 @@ TEST(GateTest, CountsOnceEvenWhenTheLeaderComesBack) {
     level.player().transform().SetPosition(gate.transform().position());
     level.Frames(3);
     EXPECT_EQ(level.player().zombieCount, 3);
+}
+
+// A row of gates spans the road: a run straight up the road takes exactly one gate of every row
+// it passes, wherever across the road it runs (the middle, beside the post between the gates,
+// along a kerb), on every level.
+TEST(GateTest, AStraightRunTakesOneGateInEveryRow) {
+    for (int levelNumber = 1; levelNumber <= 5; ++levelNumber) {
+        for (float x : {0.0f, -0.6f, 0.6f, -3.6f, 3.6f}) {
+            SCOPED_TRACE("level " + std::to_string(levelNumber) + ", x = " + std::to_string(x));
+            LevelHarness level(levelNumber);
+            level.Frames(2);
+            std::vector<ZoneNodeScript*> gates;
+            for (engine::Transform* root : level.scene().roots()) {
+                for (ZoneNodeScript* gate :
+                     root->gameObject().GetComponentsInChildren<ZoneNodeScript>(true)) {
+                    if (gate->gameObject().activeSelf()) {
+                        gates.push_back(gate);
+                    }
+                }
+            }
+            ASSERT_FALSE(gates.empty());
+            float lastRow = -std::numeric_limits<float>::infinity();
+            for (const ZoneNodeScript* gate : gates) {
+                lastRow = std::max(lastRow, gate->transform().position().z);
+            }
+            level.player().transform().SetPosition({x, 0.0f, 0.0f});
+            level.Frames(1);
+            level.Drag({270.0f, 300.0f}, {0.0f, 120.0f}, 0.2f);
+            for (int frame = 0; frame < 60 * 90 && level.player().transform().position().z < lastRow + 1.0f;
+                 ++frame) {
+                level.Frames(1);
+            }
+            ASSERT_GT(level.player().transform().position().z, lastRow + 1.0f)
+                << "the run did not get through";
+            std::vector<std::pair<float, int>> rows;
+            for (const ZoneNodeScript* gate : gates) {
+                float z = gate->transform().position().z;
+                auto row = std::find_if(rows.begin(), rows.end(),
+                                        [z](auto& r) { return std::abs(r.first - z) < 1.0f; });
+                if (row == rows.end()) {
+                    rows.emplace_back(z, 0);
+                    row = rows.end() - 1;
+                }
+                row->second += gate->gameObject().activeSelf() ? 0 : 1;
+            }
+            for (const auto& [z, taken] : rows) {
+                EXPECT_EQ(taken, 1) << "the row at z = " << z;
+            }
+        }
+    }
 }
 
 // Gates and upgrades far beyond any level (a stored upgrade of 2^31 - 1, a gate of x100000) once
