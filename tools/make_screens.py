@@ -24,6 +24,9 @@ GREEN = "#3CC85A"
 GREY = "#8A8F9A"
 RED = "#E5484D"
 BLUE = "#3B82F6"
+# The upgrade cards: white and gold text reads on it at 4.5:1 or more, and so does its grey when a
+# card cannot be bought yet.
+CARD_BLUE = "#1E40AF"
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None, wide=None):
@@ -116,9 +119,11 @@ def home_view():
     # A low strip along the bottom edge, so that the play area above it stays free for the finger.
     for i in range(3):
         upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170)),
-                             [image(BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
+                             [image(CARD_BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
             label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
             label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
+            # What the next level gives (HomeView sets it), between the title and the price.
+            label("Effect", "", rect((0.5, 0), (0, 99), (300, 34)), 30),
             node("Price", rect((0.5, 0), (0, 50), (240, 70)), [], [
                 node("Coin", rect((0, 0.5), (30, 0), (56, 56)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
                 label("Text", "100", rect((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), 52),
@@ -135,6 +140,7 @@ def home_view():
             "levelText": [p + "Upgrades/Upgrade%d/Level" % i for i in range(3)],
             "moneyText": [p + "Upgrades/Upgrade%d/Price/Text" % i for i in range(3)],
             "upgradeBtns": [p + "Upgrades/Upgrade%d" % i for i in range(3)],
+            "effectText": [p + "Upgrades/Upgrade%d/Effect" % i for i in range(3)],
             "startBtn": p + "startBtn",
             "settingsBtn": p + "settingsBtn",
             "settingsView": p + "settingsView",
