@@ -250,7 +250,7 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
     if ((phase_ == Phase::Run || phase_ == Phase::Climb) && secondsInPhase_ >= kGiveUpSeconds) {
         Lift();
         current_.cause = "time";
-        game::LevelScreens::PushLoseScreen();
+        game::LevelScreens::PushLoseScreen(game::LoseCause::Time);
         secondsInPhase_ = 0.0;
         return;
     }

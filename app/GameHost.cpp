@@ -2,6 +2,7 @@
 
 #include "app/AssetCheck.h"
 #include "app/GameComponents.h"
+#include "app/ScreenTexts.h"
 
 #include <cmath>
 
@@ -179,6 +180,21 @@ void GameHost::RunFrame(float deltaSeconds) {
     }
 }
 
+namespace {
+// The "texts" field: every text on screen with its rectangle, in drawing order.
+engine::StateReport::Snapshot ScreenTextsSnapshot(const engine::Scene& scene) {
+    engine::StateReport::Snapshot texts = engine::StateReport::Snapshot::array();
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    for (const ScreenTexts::Entry& entry : ScreenTexts::Collect(scene)) {
+        texts.push_back(
+            {{"text", entry.text},
+             {"rect",
+              {rounded(entry.rect.x), rounded(entry.rect.y), rounded(entry.rect.z), rounded(entry.rect.w)}}});
+    }
+    return texts;
+}
+} // namespace
+
 engine::StateReport::Snapshot GameHost::Snapshot() const {
     engine::StateReport::Snapshot state = engine::StateReport::Snapshot::object();
     const engine::Time& time = scene_->time();
@@ -222,6 +238,7 @@ engine::StateReport::Snapshot GameHost::Snapshot() const {
                                 {"interactable", button.interactable}};
     }
     state["buttons"] = buttons;
+    state["texts"] = ScreenTextsSnapshot(*scene_);
     stateReport_.Fill(state);
     return state;
 }

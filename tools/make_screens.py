@@ -201,6 +201,11 @@ def result_view(name, banner_color, banner, caption, reward, btn_name, btn_capti
              [image(banner_color, "Sprite/UI/Banner")], [label("Text", banner, fill(), 96)]),
         label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120), wide=rect((0.5, 1), (0, -310), (800, 100))), 72),
     ]
+    if not win:
+        # Why the level was lost (LoseView sets it), one line under the caption.
+        view["causeText"] = p + "causeText"
+        children.append(label("causeText", "", rect((0.5, 1), (0, -720), (1000, 70),
+                                                   wide=rect((0.5, 1), (0, -392), (1000, 56))), 46))
     if win:
         view.update({"lightImg": p + "lightImg", "progressBg": p + "progressBg",
                      "progressFill": p + "progressFill", "progressText": p + "progressText"})
