@@ -13,6 +13,7 @@
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlHapticDevice.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/render/TextMeasure.h"
 #include "level/LevelState.h"
 #include "progress/Constants.h"
 #include "ui/framework/ScreenStateFields.h"
@@ -132,6 +133,8 @@ void GameHost::Install() {
     Service<engine::Random>::Set(&random_);
     Service<engine::DeviceInfo>::Set(&deviceInfo_);
     Service<engine::StateReport>::Set(&stateReport_);
+    // Labels that keep clear of each other are measured in the font they are drawn in.
+    Service<engine::TextMeasure>::Set(&ScreenTexts::FontMeasure());
     Service<engine::Resources>::Set(resources_.get());
     Service<engine::DeviceClock>::Set(manualClock_ ? static_cast<engine::DeviceClock*>(manualClock_.get())
                                                    : &systemClock_);
@@ -155,6 +158,7 @@ void GameHost::Uninstall() {
     Service<engine::Random>::Set(nullptr);
     Service<engine::DeviceInfo>::Set(nullptr);
     Service<engine::StateReport>::Set(nullptr);
+    Service<engine::TextMeasure>::Set(nullptr);
     Service<engine::Resources>::Set(nullptr);
     Service<engine::DeviceClock>::Set(nullptr);
     Service<engine::Prefs>::Set(nullptr);

@@ -8,6 +8,7 @@
 namespace engine {
 class Scene;
 class SceneDrawList;
+class TextMeasure;
 } // namespace engine
 
 namespace app {
@@ -26,13 +27,16 @@ public:
         glm::vec4 rect{0.0f};
         // A label in the world (true) or a text of the interface's screens.
         bool world = false;
+        // A world label that keeps clear of the others (the crowd's count).
+        bool keepClear = false;
     };
 
     static std::vector<Entry> Collect(const engine::Scene& scene);
     // The same from a draw list already gathered for a screen of `screen` pixels.
     static std::vector<Entry> FromDrawList(const engine::SceneDrawList& list, glm::vec2 screen);
-    // The block a text of `lineHeight` takes (widest line x lines), in the units of lineHeight.
-    static glm::vec2 BlockSize(const std::string& text, float lineHeight);
+    // The game's font as a measure of texts (baked once for the process on first use; the guess
+    // of engine::TextMeasure when the font cannot be read), which GameHost installs.
+    static engine::TextMeasure& FontMeasure();
 };
 
 } // namespace app

@@ -45,6 +45,10 @@ ZOMBIE_LOOK = {"color": hexcolor("#7A6E9E"), "skinColor": hexcolor("#7CC35B"), "
 LEADER_LOOK = {"color": hexcolor("#FF8A1F"), "skinColor": hexcolor("#5FAE3E"), "legColor": hexcolor("#3D4A6B"),
                "eyeColor": hexcolor("#FFE14D")}
 PERSON_SKINS = ["#F2C6A0", "#C98E63", "#8D5A3B"]
+# The crowd's count: zombie green on a dark badge. A door's hits left: white on a red plate.
+COUNT_COLOR = hexcolor("#B6F57A")
+COUNT_BADGE = hexcolor("#1B1F2B", 0.92)
+DOOR_COUNT_PLATE = hexcolor("#B3261E")
 PERSON_SHIRTS = ["#FF5A5F", "#FFC928", "#4CC9F0", "#F72585"]
 GUNMAN_LOOK = {"color": hexcolor("#2B2F3A"), "skinColor": hexcolor("#E0AC7E"), "legColor": hexcolor("#1E2129"),
                "eyeColor": hexcolor("#1A1C22")}
@@ -176,16 +180,18 @@ def scene():
         {"name": "ZombiesControl", "components": [
             {"type": "ZombiesControl", "points": "FormationPoints", "zombieParent": "Zombies",
              "myCharacter": "Player", "titleCursorScript": "CountLabel", "myPlayerControl": "Player"}]},
-        # The count: a big bold outlined number over the crowd's middle, kept on screen.
+        # The count: a big bold number on a dark badge over the crowd's middle, in the crowd's
+        # green, kept on screen and clear of the doors' and gates' numbers.
         {"name": "CountLabel", "components": [
             {"type": "TitleCursorScript", "zombiesParent": "Zombies", "textMesh": "CountLabel/Body/Text",
              "zombiesControl": "ZombiesControl"}],
          "children": [{"name": "Body", "components": [{"type": "CountLabelAnchor", "zombiesControl": "ZombiesControl",
                                                       "height": 3.6}],
                        "children": [
-             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.7,
-                                              "color": [1, 1, 1, 1], "bold": True,
-                                              "outlineColor": hexcolor("#10131A"), "keepOnScreen": True}]}]}]},
+             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.5,
+                                              "color": COUNT_COLOR, "bold": True,
+                                              "badgeColor": COUNT_BADGE, "badgeSprite": "Sprite/UI/Button",
+                                              "keepOnScreen": True, "keepClear": True}]}]}]},
     ]
     objects.extend(ui_objects())
     write("Scene/MyGame.json", {"objects": objects})
@@ -319,9 +325,10 @@ def door(index, z, hits, map_name):
             prop("PostRight", (TRACK_WIDTH / 2 - 0.2, 1.6, 0), (0.45, 3.3, 0.7), PLANK_COLORS[1]),
             prop("BandLeft", (-2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
             prop("BandRight", (2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
-            {"name": "Label", "position": [0, 3.7, -0.4], "components": [
-                {"type": "TextMesh", "text": str(hits), "characterSize": 1.5, "color": [1, 1, 1, 1], "bold": True,
-                 "outlineColor": hexcolor("#10131A")}]},
+            # The hits left, on a red plate nailed to the middle of the barricade.
+            {"name": "Label", "position": [0, 1.75, -0.45], "components": [
+                {"type": "TextMesh", "text": str(hits), "characterSize": 1.1, "color": [1, 1, 1, 1], "bold": True,
+                 "badgeColor": DOOR_COUNT_PLATE, "badgeSprite": "Sprite/UI/Panel"}]},
         ]}
 
 
