@@ -23,6 +23,8 @@ TRACK_WIDTH = 8.0
 GATE_WIDTH = 3.5
 GATE_X = TRACK_WIDTH / 4 + 0.25
 ROW_DIVIDER = TRACK_WIDTH - 2 * GATE_WIDTH
+# The dark blocks along the top of a bad gate's frame.
+GATE_WARNINGS = 5
 
 
 def hexcolor(value, alpha=1.0):
@@ -211,7 +213,8 @@ def gate_template():
                        {"type": "GateLook", "zone": "CircleZone", "trigger": "CircleZone/Trigger",
                         "panels": ["CircleZone/Trigger"],
                         "frames": ["CircleZone/PostLeft", "CircleZone/PostRight", "CircleZone/Top"],
-                        "flash": "CircleZone/Flash"}],
+                        "flash": "CircleZone/Flash",
+                        "warnings": ["CircleZone/Warn%d" % k for k in range(GATE_WARNINGS)]}],
         "children": [
             {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [GATE_WIDTH, 3, 0.5], "components": [
                 {"type": "BoxCollider", "isTrigger": True},
@@ -222,6 +225,15 @@ def gate_template():
             {"name": "Label", "position": [0, 1.9, -0.4], "components": [
                 {"type": "TextMesh", "text": "+0", "characterSize": 1.75, "color": [1, 1, 1, 1], "bold": True,
                  "outlineColor": hexcolor("#10131A")}]},
+        ] + [
+            # Dark blocks along the top of the frame of a bad gate (GateLook shows them): a striped
+            # top that tells a bad gate from a good one without its colour.
+            {"name": "Warn%d" % k, "active": False,
+             "position": [r((k - (GATE_WARNINGS - 1) / 2) * (GATE_WIDTH + 0.2) / GATE_WARNINGS), 3.2, -0.02],
+             "scale": [0.36, 0.36, 0.66],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#10131A")}]}
+            for k in range(GATE_WARNINGS)
+        ] + [
             {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [GATE_WIDTH + 0.1, 3.1, 0.4], "components": [
                 {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.7]}]},
         ],
@@ -283,6 +295,15 @@ def gunman(index, side, z, map_name):
             prop("Cap", (0, 1.93, 0.07), (0.5, 0.14, 0.5), hexcolor("#C62828")),
             prop("Gun", (0.2, 1.28, 0.66), (0.12, 0.17, 0.8), hexcolor("#1A1C22")),
             prop("Stock", (0.2, 1.2, 0.3), (0.1, 0.22, 0.16), hexcolor("#5A3A22")),
+        ] + [
+            # Dark blocks along the top of the frame of a bad gate (GateLook shows them): a striped
+            # top that tells a bad gate from a good one without its colour.
+            {"name": "Warn%d" % k, "active": False,
+             "position": [r((k - (GATE_WARNINGS - 1) / 2) * (GATE_WIDTH + 0.2) / GATE_WARNINGS), 3.2, -0.02],
+             "scale": [0.36, 0.36, 0.66],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#10131A")}]}
+            for k in range(GATE_WARNINGS)
+        ] + [
             {"name": "Flash", "active": False, "position": [0.2, 1.28, 1.2], "scale": [0.36, 0.36, 0.5],
              "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#FFD84A")}]},
             {"name": "Alert", "active": False, "position": [0, 2.7, 0],
