@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
+#include "level/LevelScreens.h"
 #include "level/MyCharacterController.h"
 #include "level/ZombieScript.h"
 #include "level/ZombiesControl.h"
@@ -19,7 +21,19 @@ constexpr float kClearAbove = 1.15f;
 constexpr float kClearAcross = 1.6f;
 } // namespace
 
+void CountLabelAnchor::OnStart() {
+    winsAtStart_ = LevelScreens::winRequests();
+    lossesAtStart_ = LevelScreens::loseRequests();
+}
+
 void CountLabelAnchor::OnLateUpdate() {
+    if (!hidden_ &&
+        (LevelScreens::winRequests() != winsAtStart_ || LevelScreens::loseRequests() != lossesAtStart_)) {
+        hidden_ = true;
+        for (engine::TextMesh* text : gameObject().GetComponentsInChildren<engine::TextMesh>()) {
+            text->SetEnabled(false);
+        }
+    }
     const ZombiesControl* control = zombiesControl.Get();
     const MyCharacterController* character = control ? control->myCharacter.Get() : nullptr;
     bool climbing = character && (character->isClimbing || control->isAllOnTop);
