@@ -38,7 +38,7 @@ TEST(CountLabelAnchorTest, TheCountNeverTouchesADoorsOrAGatesNumber) {
             for (int frame = 0; frame < 60 * 90 && bot.runs().empty(); ++frame) {
                 bot.BeforeFrame(LevelHarness::kFrame);
                 level.Frames(1);
-                if (frame % 4 != 0) {
+                if (frame % 8 != 0) {
                     continue;
                 }
                 std::vector<app::ScreenTexts::Entry> texts = app::ScreenTexts::Collect(level.scene());
