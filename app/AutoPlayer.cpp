@@ -81,10 +81,10 @@ AutoPlayer::AutoPlayer(GameHost& host, Strategy strategy) : host_(host), strateg
     host_.stateReport().AddContributor([this](engine::StateReport::Snapshot& state) {
         engine::StateReport::Snapshot list = engine::StateReport::Snapshot::array();
         for (const LevelRun& run : runs_) {
-            engine::StateReport::Snapshot entry = {{"level", run.level},
-                                                   {"won", run.won},
-                                                   {"atBuilding", nullptr},
-                                                   {"seconds", std::round(run.seconds * 1e3) / 1e3}};
+            engine::StateReport::Snapshot entry = {
+                {"level", run.level},       {"won", run.won},
+                {"atBuilding", nullptr},    {"seconds", std::round(run.seconds * 1e3) / 1e3},
+                {"gateRows", run.gateRows}, {"oneGateRows", run.oneGateRows}};
             if (run.atBuilding) {
                 entry["atBuilding"] = *run.atBuilding;
             }
@@ -106,7 +106,43 @@ std::optional<AutoPlayer::Strategy> AutoPlayer::StrategyNamed(std::string_view n
     return std::nullopt;
 }
 
+void AutoPlayer::CountGateRows() {
+    auto* player = Kept(host_.scene(), player_);
+    if (!player || !levelFound_) {
+        return;
+    }
+    // A gate is switched off when it is taken and at no other time in a level.
+    const float leaderZ = player->transform().position().z;
+    std::vector<std::pair<float, int>> rows; // row z, gates taken there
+    for (const engine::Ref<game::ZoneNodeScript>& ref : gates_) {
+        const game::ZoneNodeScript* gate = ref.Get();
+        if (gate == nullptr) {
+            continue;
+        }
+        float z = gate->transform().position().z;
+        auto row = std::find_if(rows.begin(), rows.end(), [z](const std::pair<float, int>& r) {
+            return std::abs(r.first - z) <= 1.0f;
+        });
+        if (row == rows.end()) {
+            rows.emplace_back(z, 0);
+            row = rows.end() - 1;
+        }
+        if (!gate->gameObject().activeSelf()) {
+            ++row->second;
+        }
+    }
+    current_.gateRows = 0;
+    current_.oneGateRows = 0;
+    for (const auto& [z, taken] : rows) {
+        if (leaderZ > z + 0.5f || taken > 0) {
+            ++current_.gateRows;
+            current_.oneGateRows += taken == 1 ? 1 : 0;
+        }
+    }
+}
+
 void AutoPlayer::EndRun(bool won, const char* cause) {
+    CountGateRows();
     current_.won = won;
     current_.seconds = host_.scene().time().time - runStart_;
     if (!won && current_.cause.empty()) {
@@ -214,7 +250,7 @@ void AutoPlayer::BeforeFrame(float frameSeconds) {
     if ((phase_ == Phase::Run || phase_ == Phase::Climb) && secondsInPhase_ >= kGiveUpSeconds) {
         Lift();
         current_.cause = "time";
-        game::LevelScreens::PushLoseScreen();
+        game::LevelScreens::PushLoseScreen(game::LoseCause::Time);
         secondsInPhase_ = 0.0;
         return;
     }
@@ -341,15 +377,17 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
         if (best) {
             return {best->transform().position().x, rowZ + 1.5f};
         }
-        // Keep clear of every gate of the row: the middle between the outermost two.
-        float gapX = 0.0f;
-        if (rowXs.size() == 1) {
-            gapX = rowXs[0] > 0.0f ? rowXs[0] - 3.2f : rowXs[0] + 3.2f;
-        } else if (!rowXs.empty()) {
-            auto [low, high] = std::minmax_element(rowXs.begin(), rowXs.end());
-            gapX = (*low + *high) * 0.5f;
+        // No gate of the row brings any member, and a row leaves no way past its gates: the
+        // nearest one, which costs nothing either.
+        float nearestX = leader.x;
+        float nearest = std::numeric_limits<float>::infinity();
+        for (float x : rowXs) {
+            if (std::abs(x - leader.x) < nearest) {
+                nearest = std::abs(x - leader.x);
+                nearestX = x;
+            }
         }
-        return {gapX, rowZ + 1.5f};
+        return {nearestX, rowZ + 1.5f};
     }
     // No gate left: through the doors to the building's foot.
     for (const engine::Ref<game::EnemyDoor>& ref : doors_) {

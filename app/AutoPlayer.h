@@ -26,7 +26,7 @@ class GameHost;
 
 // The built-in player of --autoplay. Before every frame it looks at the scene and moves the
 // first finger as a person would: it taps the home screen's start button, steers the lead
-// character through the better gate of each row (or between two bad ones) and to the bystanders
+// character through the better gate of each row (the nearer one of two bad ones) and to the bystanders
 // ahead, walks into doors until they break, drags upward at the building until the crowd is on
 // the roof, and taps the win or lose screen's button. It plays through the same input path as
 // a finger: Input's finger reports and the screens' buttons by their rectangles.
@@ -57,6 +57,10 @@ public:
         // Why a lost level was lost: "gunmen" (the crowd was shot down on the track), "ladder"
         // (too small for the building) or "time" (the player gave the level up).
         std::string cause;
+        // Rows of gates the lead character went past, and how many of them it took exactly one
+        // gate of (a row spans the road, so every row passed should count here).
+        int gateRows = 0;
+        int oneGateRows = 0;
     };
 
     AutoPlayer(GameHost& host, Strategy strategy = Strategy::BestGate);
@@ -82,6 +86,8 @@ private:
     void Steer(glm::vec2 direction);
     void Lift();
     void EndRun(bool won, const char* cause);
+    // Fills the current run's gate rows from the gates taken so far.
+    void CountGateRows();
     // The point on the track the lead character should head for now (x, z).
     glm::vec2 Target(glm::vec3 leader, std::int32_t count);
     // Finds the level's gates, bystanders and doors (once per level).

@@ -2,6 +2,7 @@
 
 #include "app/AssetCheck.h"
 #include "app/GameComponents.h"
+#include "app/ScreenTexts.h"
 
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlHapticDevice.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/render/TextMeasure.h"
 #include "level/LevelState.h"
 #include "progress/Constants.h"
 #include "ui/framework/ScreenStateFields.h"
@@ -131,6 +133,8 @@ void GameHost::Install() {
     Service<engine::Random>::Set(&random_);
     Service<engine::DeviceInfo>::Set(&deviceInfo_);
     Service<engine::StateReport>::Set(&stateReport_);
+    // Labels that keep clear of each other are measured in the font they are drawn in.
+    Service<engine::TextMeasure>::Set(&ScreenTexts::FontMeasure());
     Service<engine::Resources>::Set(resources_.get());
     Service<engine::DeviceClock>::Set(manualClock_ ? static_cast<engine::DeviceClock*>(manualClock_.get())
                                                    : &systemClock_);
@@ -154,6 +158,7 @@ void GameHost::Uninstall() {
     Service<engine::Random>::Set(nullptr);
     Service<engine::DeviceInfo>::Set(nullptr);
     Service<engine::StateReport>::Set(nullptr);
+    Service<engine::TextMeasure>::Set(nullptr);
     Service<engine::Resources>::Set(nullptr);
     Service<engine::DeviceClock>::Set(nullptr);
     Service<engine::Prefs>::Set(nullptr);
@@ -178,6 +183,21 @@ void GameHost::RunFrame(float deltaSeconds) {
         manualClock_->Advance(deltaSeconds);
     }
 }
+
+namespace {
+// The "texts" field: every text on screen with its rectangle, in drawing order.
+engine::StateReport::Snapshot ScreenTextsSnapshot(const engine::Scene& scene) {
+    engine::StateReport::Snapshot texts = engine::StateReport::Snapshot::array();
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+    for (const ScreenTexts::Entry& entry : ScreenTexts::Collect(scene)) {
+        texts.push_back(
+            {{"text", entry.text},
+             {"rect",
+              {rounded(entry.rect.x), rounded(entry.rect.y), rounded(entry.rect.z), rounded(entry.rect.w)}}});
+    }
+    return texts;
+}
+} // namespace
 
 engine::StateReport::Snapshot GameHost::Snapshot() const {
     engine::StateReport::Snapshot state = engine::StateReport::Snapshot::object();
@@ -224,6 +244,7 @@ engine::StateReport::Snapshot GameHost::Snapshot() const {
     state["buttons"] = buttons;
     // Game time stands still (the pause panel is open).
     state["paused"] = scene_->paused();
+    state["texts"] = ScreenTextsSnapshot(*scene_);
     stateReport_.Fill(state);
     return state;
 }

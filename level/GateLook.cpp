@@ -13,6 +13,7 @@ void GateLook::Describe(engine::FieldTable& table) {
     table.RefList("panels", &GateLook::panels).Optional();
     table.RefList("frames", &GateLook::frames).Optional();
     table.Ref("flash", &GateLook::flash).Optional();
+    table.RefList("warnings", &GateLook::warnings).Optional();
     table.Color("addColor", &GateLook::addColor).Optional();
     table.Color("multiColor", &GateLook::multiColor).Optional();
     table.Color("minusColor", &GateLook::minusColor).Optional();
@@ -45,6 +46,12 @@ void GateLook::OnEnable() {
     for (const auto& ref : panels) {
         if (engine::MeshRenderer* panel = ref.Get()) {
             panel->color = glm::vec4(glm::vec3(color), panel->color.a);
+        }
+    }
+    const bool bad = gate->changeType == ZoneChangeType::Minus || gate->changeType == ZoneChangeType::Divide;
+    for (const auto& ref : warnings) {
+        if (engine::GameObject* mark = ref.Get()) {
+            mark->SetActive(bad);
         }
     }
     glm::vec4 frame = glm::vec4(glm::vec3(color) * frameShade, 1.0f);

@@ -20,8 +20,9 @@ namespace game {
 class ZoneNodeScript;
 
 // The look of a gate, from its operation: when the gate becomes live its panels take the
-// operation's colour (keeping their own alpha) and its frame a darker shade of it, so a gate of
-// any value reads as good (Add, Multi) or bad (Minus, Divide) before its number is read. When the
+// operation's colour (keeping their own alpha) and its frame a darker shade of it, and the bad
+// ones show their warnings, so a gate of any value reads as good (Add, Multi: light, a plain top)
+// or bad (Minus, Divide: dark, a striped top) before its number is read, in any eyes. When the
 // leader passes it (its trigger switched off, then the gate), a copy of `flash` swells and fades
 // where the gate stood.
 class GateLook : public engine::Component {
@@ -33,10 +34,15 @@ public:
     std::vector<engine::Ref<engine::MeshRenderer>> frames;
     // An inactive child copied for the pass flash; its MeshRenderer takes the panel colour.
     engine::Ref<engine::GameObject> flash;
-    glm::vec4 addColor{0.184f, 0.608f, 1.0f, 1.0f};
-    glm::vec4 multiColor{0.204f, 0.78f, 0.349f, 1.0f};
-    glm::vec4 minusColor{1.0f, 0.231f, 0.188f, 1.0f};
-    glm::vec4 divideColor{0.878f, 0.133f, 0.227f, 1.0f};
+    // Good gates are light, bad ones dark: lightness tells them apart where hue does not (a player
+    // who sees red and green alike), beside the bad gates' striped top.
+    glm::vec4 addColor{0.184f, 0.608f, 1.0f, 1.0f};      // #2F9BFF
+    glm::vec4 multiColor{0.373f, 0.878f, 0.478f, 1.0f};  // #5FE07A
+    glm::vec4 minusColor{0.639f, 0.133f, 0.11f, 1.0f};   // #A3221C
+    glm::vec4 divideColor{0.557f, 0.106f, 0.133f, 1.0f}; // #8E1B22
+    // Shown on the gates that do the crowd no good (Minus, Divide) and hidden on the others: a
+    // cue of shape, not of colour (the template's dark blocks along the top of its frame).
+    std::vector<engine::Ref<engine::GameObject>> warnings;
     // The frame's colour is the panel's times this. [Limit: 0..1]
     float frameShade = 0.65f;
     // The flash grows to this multiple of its size and fades out over `flashSeconds`.

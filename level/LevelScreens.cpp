@@ -9,8 +9,9 @@ void LevelScreens::PushWinScreen() {
     }
 }
 
-void LevelScreens::PushLoseScreen() {
+void LevelScreens::PushLoseScreen(LoseCause cause) {
     ++loseRequests_;
+    loseCause_ = cause;
     if (loseHandler_) {
         loseHandler_();
     }

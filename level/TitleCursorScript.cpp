@@ -87,7 +87,8 @@ void TitleCursorScript::ReduceCountText(std::int32_t /*value*/) {
             body->gameObject().SetActive(false);
         }
     }
-    LevelScreens::PushLoseScreen();
+    // Members die only by the gunmen's shots: the crowd was shot down on the way.
+    LevelScreens::PushLoseScreen(LoseCause::Gunmen);
 }
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "feedback/MyAudioHelper.h"
 #include "level/BaseEnemy.h"
 #include "level/ZombiesControl.h"
+#include "progress/GameData.h"
 
 namespace game {
 
@@ -57,7 +58,8 @@ void ZombieScript::AttackTick() {
     if (attackDeltaTime >= 1.0f) {
         attackDeltaTime = 0.0f;
         if (BaseEnemy* target = targetEnemy.Get()) {
-            target->ReduceHeath(1);
+            // One point at level 1 of upgrade 1, more as it rises.
+            target->Hit(GameData::GetDoorHitPower());
         }
     }
 }

@@ -240,7 +240,7 @@ void ZombiesControl::AddClimber(ClimbBuildingScript& building) {
             // no longer grow, so the level is lost instead of hanging on the wall for ever.
             if (!ladderShort_) {
                 ladderShort_ = true;
-                LevelScreens::PushLoseScreen();
+                LevelScreens::PushLoseScreen(LoseCause::Ladder);
             }
             return;
         }

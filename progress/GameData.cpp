@@ -1,5 +1,6 @@
 #include "progress/GameData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -44,7 +45,11 @@ std::int32_t GameData::GetUpgradeMoney(std::int32_t id) {
 }
 
 float GameData::UpgradeLevel(std::int32_t id) {
-    const float level = static_cast<float>(GetUpgradeLevel(id));
+    return UpgradeValueAt(id, GetUpgradeLevel(id));
+}
+
+float GameData::UpgradeValueAt(std::int32_t id, std::int32_t stored) {
+    const float level = static_cast<float>(stored);
     switch (id) {
     case 0:
         return level + 4.0f;
@@ -65,8 +70,23 @@ void GameData::SetUnlockProgressBar(float num) {
     Store().SetFloat(PREF_UNLOCK_PROGRESSBAR, num);
 }
 
+double GameData::UpgradeScaleAt(std::int32_t id, std::int32_t level) {
+    const double first = UpgradeValueAt(id, 1);
+    return first == 0.0 ? 1.0 : static_cast<double>(UpgradeValueAt(id, level)) / first;
+}
+
+std::int32_t GameData::GetDoorHitPower() {
+    const double power = std::round(1000.0 * UpgradeScaleAt(1, GetUpgradeLevel(1)));
+    // A level below 1 (only a hand-edited store has one) never heals a door.
+    return static_cast<std::int32_t>(std::clamp(power, 1.0, 1e9));
+}
+
 std::int64_t GameData::GetOfflineMoneyPerHour() {
-    return 207;
+    constexpr std::int64_t kRateAtLevel1 = 207;
+    // In whole numbers: 207 x (5 L + 45) / 50, so level 1 gives 207 exactly.
+    const std::int64_t level = GetUpgradeLevel(2);
+    const std::int64_t rate = kRateAtLevel1 * (5 * level + 45) / 50;
+    return std::max<std::int64_t>(rate, 0);
 }
 
 std::int64_t GameData::GetOneMoney(std::int32_t level) {

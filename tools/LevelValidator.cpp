@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -16,8 +17,10 @@
 #include "engine/data/LoadError.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/data/TemplateLibrary.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/render/Camera.h"
@@ -247,6 +250,8 @@ public:
             return mapFile + ": object " + object.Path() + ": ";
         };
 
+        CheckGateRows(*map, mapFile);
+
         auto* building = map->GetComponentInChildren<game::ClimbBuildingScript>(true);
         if (building) {
             CheckBuilding(*building, where(building->gameObject()));
@@ -272,6 +277,122 @@ public:
             }
         } catch (const engine::LoadError& error) {
             Problem(error.what());
+        }
+    }
+
+    // A row of gates (the gate points at one z, within a unit) must span the road: a gap between
+    // the gates' triggers, the kerbs and the solid posts of the row as wide as the lead character
+    // lets a run through the row without a gate. The triggers are the gate template's, placed on
+    // the points; the road is the walkable area across the row.
+    void CheckGateRows(const engine::GameObject& map, const std::string& mapFile) {
+        auto* placer = map.GetComponentInChildren<game::MapScript>(true);
+        const engine::GameObject* points = placer ? placer->zonePoints.Get() : nullptr;
+        engine::Scene& scene = const_cast<engine::GameObject&>(map).scene();
+        auto* player = scene.FindComponent<game::MyPlayerControl>(true);
+        const auto* body = player ? player->gameObject().GetComponent<engine::CapsuleCollider>() : nullptr;
+        auto* nav = map.GetComponentInChildren<game::NavMeshUpdateOnEnable>(true);
+        if (!points || !body || !nav || !nav->m_NavMeshData.Get()) {
+            return;
+        }
+        const glm::vec3 scale = player->transform().lossyScale();
+        const float width = 2.0f * body->radius * std::max(std::abs(scale.x), std::abs(scale.z));
+        const float bodyLow = player->transform().position().y;
+        const float bodyHigh = bodyLow + body->height * std::abs(scale.y);
+
+        // The template's trigger, relative to the gate's root.
+        engine::Bounds trigger;
+        bool haveTrigger = false;
+        try {
+            engine::GameObject& gate = engine::Service<engine::TemplateLibrary>::Get().Instantiate(
+                scene, placer->zoneTemplate, nullptr);
+            for (const engine::Collider* collider : gate.GetComponentsInChildren<engine::Collider>(true)) {
+                if (collider->isTrigger && collider->gameObject().CompareTag("Zone")) {
+                    trigger = collider->bounds();
+                    trigger.center -= gate.transform().position();
+                    haveTrigger = true;
+                    break;
+                }
+            }
+            scene.Destroy(gate);
+        } catch (const engine::LoadError&) {
+            // The template's own check names what is wrong with it.
+            return;
+        }
+        if (!haveTrigger) {
+            return;
+        }
+
+        // Rows, in child order of their first point.
+        struct Row {
+            float z = 0.0f;
+            std::vector<const engine::Transform*> points;
+        };
+        std::vector<Row> rows;
+        for (const engine::Transform* point : points->transform().children()) {
+            float z = point->position().z;
+            auto row = std::find_if(rows.begin(), rows.end(),
+                                    [z](const Row& r) { return std::abs(r.z - z) <= 1.0f; });
+            if (row == rows.end()) {
+                rows.push_back({z, {}});
+                row = rows.end() - 1;
+            }
+            row->points.push_back(point);
+        }
+        const std::vector<engine::Collider*> colliders = map.GetComponentsInChildren<engine::Collider>(true);
+        const engine::GameObject* ground = nav->m_NavMeshData.Get();
+        for (const Row& row : rows) {
+            const float zLow = row.z + trigger.min().z;
+            const float zHigh = row.z + trigger.max().z;
+            // The road across the row, and what covers it: triggers and solid posts or walls.
+            float roadLow = std::numeric_limits<float>::infinity();
+            float roadHigh = -roadLow;
+            std::vector<std::pair<float, float>> covered;
+            for (const engine::Collider* collider : colliders) {
+                engine::Bounds box = collider->bounds();
+                if (box.max().z < zLow || box.min().z > zHigh) {
+                    continue;
+                }
+                if (collider->transform().IsChildOf(ground->transform())) {
+                    if (!collider->isTrigger) {
+                        roadLow = std::min(roadLow, box.min().x);
+                        roadHigh = std::max(roadHigh, box.max().x);
+                    }
+                } else if (!collider->isTrigger && box.max().y > bodyLow + 0.1f && box.min().y < bodyHigh) {
+                    covered.emplace_back(box.min().x, box.max().x);
+                }
+            }
+            std::string names;
+            for (const engine::Transform* point : row.points) {
+                float x = point->position().x;
+                covered.emplace_back(x + trigger.min().x, x + trigger.max().x);
+                names += (names.empty() ? "" : ", ") + point->gameObject().name();
+            }
+            if (roadLow > roadHigh) {
+                continue;
+            }
+            std::sort(covered.begin(), covered.end());
+            // The first stretch of road left open, from the left kerb on.
+            float reached = roadLow;
+            float gapEnd = roadHigh;
+            for (const auto& [low, high] : covered) {
+                if (low - reached >= width) {
+                    gapEnd = low;
+                    break;
+                }
+                reached = std::max(reached, high);
+            }
+            if (std::min(gapEnd, roadHigh) - reached >= width) {
+                auto at = [](float v) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+                    return std::string(text);
+                };
+                Problem(mapFile + ": the row of gates at z = " + at(row.z) + " (" + names +
+                        ") leaves a gap from x = " + at(reached) + " to " + at(std::min(gapEnd, roadHigh)) +
+                        " that the lead character (" + at(width) +
+                        " wide) runs through without a gate: let the gates' triggers and the row's posts "
+                        "span the road from kerb to kerb");
+            }
         }
     }
 

@@ -16,6 +16,15 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 TRACK_WIDTH = 8.0
+# A row of two gates spans the road from kerb to kerb: each gate's trigger is this wide and its
+# middle stands GATE_X from the road's middle, so the two triggers reach the kerbs and leave a
+# strip of ROW_DIVIDER in the middle, narrower than the lead character (0.8 across) and filled by
+# a post, so a run through a row always touches one gate and can never touch both.
+GATE_WIDTH = 3.5
+GATE_X = TRACK_WIDTH / 4 + 0.25
+ROW_DIVIDER = TRACK_WIDTH - 2 * GATE_WIDTH
+# The dark blocks along the top of a bad gate's frame.
+GATE_WARNINGS = 5
 
 
 def hexcolor(value, alpha=1.0):
@@ -38,6 +47,10 @@ ZOMBIE_LOOK = {"color": hexcolor("#7A6E9E"), "skinColor": hexcolor("#7CC35B"), "
 LEADER_LOOK = {"color": hexcolor("#FF8A1F"), "skinColor": hexcolor("#5FAE3E"), "legColor": hexcolor("#3D4A6B"),
                "eyeColor": hexcolor("#FFE14D")}
 PERSON_SKINS = ["#F2C6A0", "#C98E63", "#8D5A3B"]
+# The crowd's count: zombie green on a dark badge. A door's hits left: white on a red plate.
+COUNT_COLOR = hexcolor("#B6F57A")
+COUNT_BADGE = hexcolor("#1B1F2B", 0.92)
+DOOR_COUNT_PLATE = hexcolor("#B3261E")
 PERSON_SHIRTS = ["#FF5A5F", "#FFC928", "#4CC9F0", "#F72585"]
 GUNMAN_LOOK = {"color": hexcolor("#2B2F3A"), "skinColor": hexcolor("#E0AC7E"), "legColor": hexcolor("#1E2129"),
                "eyeColor": hexcolor("#1A1C22")}
@@ -169,16 +182,18 @@ def scene():
         {"name": "ZombiesControl", "components": [
             {"type": "ZombiesControl", "points": "FormationPoints", "zombieParent": "Zombies",
              "myCharacter": "Player", "titleCursorScript": "CountLabel", "myPlayerControl": "Player"}]},
-        # The count: a big bold outlined number over the crowd's middle, kept on screen.
+        # The count: a big bold number on a dark badge over the crowd's middle, in the crowd's
+        # green, kept on screen and clear of the doors' and gates' numbers.
         {"name": "CountLabel", "components": [
             {"type": "TitleCursorScript", "zombiesParent": "Zombies", "textMesh": "CountLabel/Body/Text",
              "zombiesControl": "ZombiesControl"}],
          "children": [{"name": "Body", "components": [{"type": "CountLabelAnchor", "zombiesControl": "ZombiesControl",
                                                       "height": 3.6}],
                        "children": [
-             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.7,
-                                              "color": [1, 1, 1, 1], "bold": True,
-                                              "outlineColor": hexcolor("#10131A"), "keepOnScreen": True}]}]}]},
+             {"name": "Text", "components": [{"type": "TextMesh", "text": "1", "characterSize": 1.5,
+                                              "color": COUNT_COLOR, "bold": True,
+                                              "badgeColor": COUNT_BADGE, "badgeSprite": "Sprite/UI/Button",
+                                              "keepOnScreen": True, "keepClear": True}]}]}]},
     ]
     objects.extend(ui_objects())
     write("Scene/MyGame.json", {"objects": objects})
@@ -198,18 +213,28 @@ def gate_template():
                        {"type": "GateLook", "zone": "CircleZone", "trigger": "CircleZone/Trigger",
                         "panels": ["CircleZone/Trigger"],
                         "frames": ["CircleZone/PostLeft", "CircleZone/PostRight", "CircleZone/Top"],
-                        "flash": "CircleZone/Flash"}],
+                        "flash": "CircleZone/Flash",
+                        "warnings": ["CircleZone/Warn%d" % k for k in range(GATE_WARNINGS)]}],
         "children": [
-            {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [2.8, 3, 0.5], "components": [
+            {"name": "Trigger", "tag": "Zone", "position": [0, 1.5, 0], "scale": [GATE_WIDTH, 3, 0.5], "components": [
                 {"type": "BoxCollider", "isTrigger": True},
                 {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.78]}]},
-            frame("PostLeft", [-1.51, 1.6, 0], [0.24, 3.2, 0.62]),
-            frame("PostRight", [1.51, 1.6, 0], [0.24, 3.2, 0.62]),
-            frame("Top", [0, 3.2, 0], [3.26, 0.34, 0.62]),
+            frame("PostLeft", [-GATE_WIDTH / 2 - 0.12, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("PostRight", [GATE_WIDTH / 2 + 0.12, 1.6, 0], [0.24, 3.2, 0.62]),
+            frame("Top", [0, 3.2, 0], [GATE_WIDTH + 0.46, 0.34, 0.62]),
             {"name": "Label", "position": [0, 1.9, -0.4], "components": [
                 {"type": "TextMesh", "text": "+0", "characterSize": 1.75, "color": [1, 1, 1, 1], "bold": True,
                  "outlineColor": hexcolor("#10131A")}]},
-            {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [2.9, 3.1, 0.4], "components": [
+        ] + [
+            # Dark blocks along the top of the frame of a bad gate (GateLook shows them): a striped
+            # top that tells a bad gate from a good one without its colour.
+            {"name": "Warn%d" % k, "active": False,
+             "position": [r((k - (GATE_WARNINGS - 1) / 2) * (GATE_WIDTH + 0.2) / GATE_WARNINGS), 3.2, -0.02],
+             "scale": [0.36, 0.36, 0.66],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#10131A")}]}
+            for k in range(GATE_WARNINGS)
+        ] + [
+            {"name": "Flash", "active": False, "position": [0, 1.5, 0], "scale": [GATE_WIDTH + 0.1, 3.1, 0.4], "components": [
                 {"type": "MeshRenderer", "mesh": "Box", "color": [1, 1, 1, 0.7]}]},
         ],
     })
@@ -270,12 +295,34 @@ def gunman(index, side, z, map_name):
             prop("Cap", (0, 1.93, 0.07), (0.5, 0.14, 0.5), hexcolor("#C62828")),
             prop("Gun", (0.2, 1.28, 0.66), (0.12, 0.17, 0.8), hexcolor("#1A1C22")),
             prop("Stock", (0.2, 1.2, 0.3), (0.1, 0.22, 0.16), hexcolor("#5A3A22")),
+        ] + [
+            # Dark blocks along the top of the frame of a bad gate (GateLook shows them): a striped
+            # top that tells a bad gate from a good one without its colour.
+            {"name": "Warn%d" % k, "active": False,
+             "position": [r((k - (GATE_WARNINGS - 1) / 2) * (GATE_WIDTH + 0.2) / GATE_WARNINGS), 3.2, -0.02],
+             "scale": [0.36, 0.36, 0.66],
+             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#10131A")}]}
+            for k in range(GATE_WARNINGS)
+        ] + [
             {"name": "Flash", "active": False, "position": [0.2, 1.28, 1.2], "scale": [0.36, 0.36, 0.5],
              "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#FFD84A")}]},
             {"name": "Alert", "active": False, "position": [0, 2.7, 0],
              "components": [{"type": "TextMesh", "text": "!", "characterSize": 1.4, "color": [1, 0.2, 0.1, 1],
                              "bold": True, "outlineColor": hexcolor("#10131A")}]},
         ]}
+
+
+def row_divider(index, z):
+    """The post between the two gates of a row: a solid pillar (turned 45 degrees, so that it
+    points down the road) that the lead character cannot pass through. Its point stands a little
+    right of the road's middle, so a run straight up the middle glances off to the left gate
+    instead of stopping on it. It is as wide as the strip between the two triggers plus a little,
+    so passing it on either side touches the gate on that side."""
+    side = (ROW_DIVIDER + 0.05) / math.sqrt(2.0)
+    return {"name": "Divider%d" % index, "layer": "Ignore Raycast", "position": [0.12, 1.7, z],
+            "rotation": [0, 45, 0], "scale": [r(side), 3.4, r(side)],
+            "components": [{"type": "BoxCollider", "size": [1, 1, 1]},
+                           {"type": "MeshRenderer", "mesh": "Box", "color": MARKING_COLOR}]}
 
 
 def door(index, z, hits, map_name):
@@ -299,9 +346,10 @@ def door(index, z, hits, map_name):
             prop("PostRight", (TRACK_WIDTH / 2 - 0.2, 1.6, 0), (0.45, 3.3, 0.7), PLANK_COLORS[1]),
             prop("BandLeft", (-2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
             prop("BandRight", (2.0, 1.5, -0.25), (0.28, 3.0, 0.1), STEEL_COLOR),
-            {"name": "Label", "position": [0, 3.7, -0.4], "components": [
-                {"type": "TextMesh", "text": str(hits), "characterSize": 1.5, "color": [1, 1, 1, 1], "bold": True,
-                 "outlineColor": hexcolor("#10131A")}]},
+            # The hits left, on a red plate nailed to the middle of the barricade.
+            {"name": "Label", "position": [0, 1.75, -0.45], "components": [
+                {"type": "TextMesh", "text": str(hits), "characterSize": 1.1, "color": [1, 1, 1, 1], "bold": True,
+                 "badgeColor": DOOR_COUNT_PLATE, "badgeSprite": "Sprite/UI/Panel"}]},
         ]}
 
 
@@ -470,8 +518,9 @@ def level_map(number, layout):
     ]
     gate_points = []
     for z in layout["rows"]:
-        gate_points.append({"name": "G%d" % len(gate_points), "position": [-1.9, 0, z]})
-        gate_points.append({"name": "G%d" % len(gate_points), "position": [1.9, 0, z]})
+        gate_points.append({"name": "G%d" % len(gate_points), "position": [-GATE_X, 0, z]})
+        gate_points.append({"name": "G%d" % len(gate_points), "position": [GATE_X, 0, z]})
+    dividers = [row_divider(i, z) for i, z in enumerate(layout["rows"])]
     people = []
     for i, (x, z) in enumerate(layout["people"]):
         # Humans in clothes, facing the crowd that comes for them.
@@ -499,6 +548,8 @@ def level_map(number, layout):
             building(front, layout["rungs"], name),
             backdrop(start, front + BUILDING_DEPTH),
             scenery(number, front),
+            # Last, so that the places of the objects above in the file stay as they were.
+            {"name": "GateDividers", "children": dividers},
         ],
     }
     write("Map/%s.json" % name, document)

@@ -24,6 +24,9 @@ GREEN = "#3CC85A"
 GREY = "#8A8F9A"
 RED = "#E5484D"
 BLUE = "#3B82F6"
+# The upgrade cards: white and gold text reads on it at 4.5:1 or more, and so does its grey when a
+# card cannot be bought yet.
+CARD_BLUE = "#1E40AF"
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), anchor_max=None, pivot=None, wide=None):
@@ -119,9 +122,11 @@ def home_view():
     for i in range(3):
         upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170),
                                                    wide=rect((0, 0), (260, 100 + (2 - i) * 200), (320, 170))),
-                             [image(BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
+                             [image(CARD_BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
             label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
             label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
+            # What the next level gives (HomeView sets it), between the title and the price.
+            label("Effect", "", rect((0.5, 0), (0, 99), (300, 34)), 30),
             node("Price", rect((0.5, 0), (0, 50), (240, 70)), [], [
                 node("Coin", rect((0, 0.5), (30, 0), (56, 56)), [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
                 label("Text", "100", rect((0, 0), (30, 0), (-60, 0), anchor_max=(1, 1)), 52),
@@ -145,6 +150,7 @@ def home_view():
             "levelText": [p + "Upgrades/Upgrade%d/Level" % i for i in range(3)],
             "moneyText": [p + "Upgrades/Upgrade%d/Price/Text" % i for i in range(3)],
             "upgradeBtns": [p + "Upgrades/Upgrade%d" % i for i in range(3)],
+            "effectText": [p + "Upgrades/Upgrade%d/Effect" % i for i in range(3)],
             "startBtn": p + "startBtn",
             "settingsBtn": p + "settingsBtn",
             "settingsView": p + "settingsView",
@@ -242,6 +248,11 @@ def result_view(name, banner_color, banner, caption, reward, btn_name, btn_capti
              [image(banner_color, "Sprite/UI/Banner")], [label("Text", banner, fill(), 96)]),
         label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120), wide=rect((0.5, 1), (0, -310), (800, 100))), 72),
     ]
+    if not win:
+        # Why the level was lost (LoseView sets it), one line under the caption.
+        view["causeText"] = p + "causeText"
+        children.append(label("causeText", "", rect((0.5, 1), (0, -720), (1000, 70),
+                                                   wide=rect((0.5, 1), (0, -392), (1000, 56))), 46))
     if win:
         view.update({"lightImg": p + "lightImg", "progressBg": p + "progressBg",
                      "progressFill": p + "progressFill", "progressText": p + "progressText"})

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterPose.h"
 #include "engine/render/OcclusionGrid.h"
+#include "engine/render/TextMeasure.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -318,7 +320,8 @@ private:
             position = KeptOnScreen(position, label.text, height);
         }
         list_.texts.push_back({label.text, position, label.color, height, DepthOf(position),
-                               label.outlineColor, label.bold, label.badgeColor, label.badgeSprite});
+                               label.outlineColor, label.bold, label.badgeColor, label.badgeSprite,
+                               label.keepClear});
     }
 
     // The label's place pulled inside the view, with a margin of half its size (the width
@@ -457,12 +460,100 @@ void SceneDrawList::Clear() {
     orthographic = false;
     view = projection = glm::mat4(1.0f);
     clearColor = {0.1f, 0.1f, 0.12f, 1.0f};
+    screenSize = glm::vec2(0.0f);
     opaque.clear();
     transparent.clear();
     shadows.clear();
     texts.clear();
     lines.clear();
     ui.clear();
+}
+
+glm::vec4 SceneDrawList::ScreenRect(const WorldTextDraw& label) const {
+    // What the renderer adds around the glyphs, as fractions of a line: a plate's padding, or the
+    // rim of an outline (a drop shadow reaches as far).
+    constexpr glm::vec2 kPlatePad{0.35f, 0.12f};
+    constexpr float kRim = 0.05f;
+    glm::vec2 half = TextMeasure::Measure(label.text, label.lineHeight) * 0.5f;
+    half += label.badgeColor.a > 0.0f ? kPlatePad * label.lineHeight : glm::vec2(kRim * label.lineHeight);
+    const glm::mat4 viewProjection = projection * view;
+    glm::vec2 low{std::numeric_limits<float>::infinity()};
+    glm::vec2 high = -low;
+    for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+        glm::vec3 world = label.position + cameraRight * (corner.x * half.x) + cameraUp * (corner.y * half.y);
+        glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+        if (clip.w <= 0.0f) {
+            return glm::vec4(0.0f);
+        }
+        glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screenSize;
+        low = glm::min(low, pixel);
+        high = glm::max(high, pixel);
+    }
+    return {low, high - low};
+}
+
+namespace {
+bool Meet(const glm::vec4& a, const glm::vec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+} // namespace
+
+void SceneDrawList::KeepLabelsClear() {
+    // Pixels kept between a moved label and the labels it clears.
+    constexpr float kGap = 3.0f;
+    const glm::vec4 screen{0.0f, 0.0f, screenSize};
+    std::vector<glm::vec4> others;
+    for (WorldTextDraw& label : texts) {
+        if (!label.keepClear) {
+            continue;
+        }
+        const glm::vec4 rect = ScreenRect(label);
+        if (rect.z <= 0.0f) {
+            continue;
+        }
+        others.clear();
+        for (const WorldTextDraw& other : texts) {
+            glm::vec4 r = &other == &label ? glm::vec4(0.0f) : ScreenRect(other);
+            if (r.z > 0.0f && Meet(r, screen)) {
+                others.push_back(r + glm::vec4(-kGap, -kGap, 2.0f * kGap, 2.0f * kGap));
+            }
+        }
+        auto clear = [&](glm::vec2 step) {
+            glm::vec4 moved = rect + glm::vec4(step, 0.0f, 0.0f);
+            return std::none_of(others.begin(), others.end(),
+                                [&](const glm::vec4& o) { return Meet(moved, o); });
+        };
+        if (clear(glm::vec2(0.0f))) {
+            continue;
+        }
+        const bool wasInside =
+            rect.x >= 0.0f && rect.y >= 0.0f && rect.x + rect.z <= screen.z && rect.y + rect.w <= screen.w;
+        std::vector<glm::vec2> steps;
+        for (const glm::vec4& o : others) {
+            steps.emplace_back(0.0f, o.y + o.w - rect.y);
+            steps.emplace_back(0.0f, o.y - (rect.y + rect.w));
+            steps.emplace_back(o.x - (rect.x + rect.z), 0.0f);
+            steps.emplace_back(o.x + o.z - rect.x, 0.0f);
+        }
+        std::stable_sort(steps.begin(), steps.end(),
+                         [](glm::vec2 a, glm::vec2 b) { return glm::length(a) < glm::length(b); });
+        for (glm::vec2 step : steps) {
+            glm::vec4 moved = rect + glm::vec4(step, 0.0f, 0.0f);
+            bool inside = moved.x >= 0.0f && moved.y >= 0.0f && moved.x + moved.z <= screen.z &&
+                          moved.y + moved.w <= screen.w;
+            if (!clear(step) || (wasInside && !inside)) {
+                continue;
+            }
+            // The same step in the world: along the camera's right and up, at the label's depth.
+            const glm::mat4 viewProjection = projection * view;
+            glm::vec4 clip = viewProjection * glm::vec4(label.position, 1.0f);
+            glm::vec3 ndc = glm::vec3(clip) / clip.w;
+            glm::vec2 shifted = glm::vec2(ndc) + 2.0f * step / screenSize;
+            glm::vec4 back = glm::inverse(viewProjection) * glm::vec4(shifted, ndc.z, 1.0f);
+            label.position = glm::vec3(back) / back.w;
+            break;
+        }
+    }
 }
 
 void SceneDrawList::Collect(const Scene& scene) {
@@ -486,6 +577,10 @@ void SceneDrawList::Collect(const Scene& scene) {
     }
     collector.FinishFigures();
     collector.FinishUi();
+    if (camera) {
+        screenSize = camera->pixelSize();
+        KeepLabelsClear();
+    }
     auto farFirst = [](const auto& a, const auto& b) { return a.depth > b.depth; };
     std::stable_sort(transparent.begin(), transparent.end(), farFirst);
     std::stable_sort(texts.begin(), texts.end(), farFirst);

@@ -43,6 +43,8 @@ struct WorldTextDraw {
     // A plate behind the text (alpha 0: none), plain or from a sprite.
     glm::vec4 badgeColor{0.0f};
     std::string badgeSprite;
+    // Moved on the screen off the other labels it would cover (TextMesh::keepClear).
+    bool keepClear = false;
 };
 
 // One UI element over the scene, in screen pixels from the bottom-left corner.
@@ -67,7 +69,10 @@ struct UiDraw {
 // renderer only turns it into draw calls and tests can check it without a GPU.
 //
 // A TextMesh with keepOnScreen whose place falls outside the view (less a margin of about its
-// own size) is moved, at the same depth, to the nearest place inside it.
+// own size) is moved, at the same depth, to the nearest place inside it. A TextMesh with
+// keepClear whose rectangle on the screen (ScreenRect) meets another label's is moved, at the
+// same depth, by the shortest step up, down or sideways that clears every other label (and keeps
+// it on the screen when it keeps on screen); with no such step it stays where it is.
 //
 // Collect walks the live objects once: every live MeshRenderer (a Character expanded into its
 // posed parts from its object's Animator, plus a shadow), every live TextMesh, every live
@@ -103,11 +108,20 @@ public:
     std::vector<DebugLine> lines;
     std::vector<UiDraw> ui;
 
+    // The screen's size in pixels (the main camera's), or 0 without a camera.
+    glm::vec2 screenSize{0.0f};
+
     // Replaces the contents with the scene as it stands now (the main camera's view).
     void Collect(const Scene& scene);
 
+    // The rectangle a world label covers on the screen, pixels from the bottom-left corner (x, y,
+    // width, height): its block in the game's font (TextMeasure) with its plate or its rim, as
+    // the renderer draws it. Nothing (zero size) for a label behind the camera.
+    glm::vec4 ScreenRect(const WorldTextDraw& label) const;
+
 private:
     void Clear();
+    void KeepLabelsClear();
 };
 
 } // namespace engine

@@ -28,6 +28,9 @@ public:
     // Drawn pulled back inside the screen's edges when its place is outside them, so that the
     // player never loses it (the crowd's count).
     bool keepOnScreen = false;
+    // Drawn moved off the other labels in the world where its place would cover one on the
+    // screen (the crowd's count beside a door's or a gate's number), by the shortest step.
+    bool keepClear = false;
 
     static void Describe(FieldTable& table) {
         table.String("text", &TextMesh::text).Optional();
@@ -38,6 +41,7 @@ public:
         table.Color("badgeColor", &TextMesh::badgeColor).Optional();
         table.String("badgeSprite", &TextMesh::badgeSprite).Optional();
         table.Bool("keepOnScreen", &TextMesh::keepOnScreen).Optional();
+        table.Bool("keepClear", &TextMesh::keepClear).Optional();
     }
 };
 

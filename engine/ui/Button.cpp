@@ -6,11 +6,12 @@
 
 namespace engine {
 namespace {
-// The disabled look: a grey of the colour's brightness, squeezed towards the middle so that a
-// white caption stays readable on its greyed face.
+// The disabled look: a grey of the colour's brightness, a little dimmed. Light and dark keep
+// their distance (no squeeze towards the middle), so a caption that reads on its face at 4.5:1
+// reads on the greyed face about as well.
 constexpr glm::vec3 kLuma{0.299f, 0.587f, 0.114f};
-constexpr float kGreyScale = 0.6f;
-constexpr float kGreyLift = 0.15f;
+constexpr float kGreyScale = 0.9f;
+constexpr float kGreyLift = 0.0f;
 } // namespace
 
 void Button::Describe(FieldTable& table) {

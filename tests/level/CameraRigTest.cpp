@@ -29,7 +29,8 @@ const engine::WorldTextDraw* DrawnCount(const engine::SceneDrawList& list, const
 
 // A player never loses the leader or the count: from the home screen through the run, the
 // doors, the climb and the roof walk to the win screen, both are inside the screen in every
-// frame of the autoplayer's level, with the starting crowd and with forty members.
+// frame of the autoplayer's level until the result screen, with the starting crowd and with
+// forty members.
 TEST(CameraRigTest, TheLeaderAndTheCountStayOnScreenThroughAnAutoplayedLevel) {
     for (int crowd : {1, 40}) {
         SCOPED_TRACE(crowd);
@@ -50,8 +51,8 @@ TEST(CameraRigTest, TheLeaderAndTheCountStayOnScreenThroughAnAutoplayedLevel) {
                 << "leader off screen at frame " << frames;
             list.Collect(level.scene());
             const TitleCursorScript& label = level.label();
-            if (!label.textMesh->gameObject().activeInHierarchy()) {
-                continue; // the level is lost: the count is gone
+            if (!label.textMesh->isActiveAndEnabled()) {
+                continue; // the level is won or lost: the result screen stands where the count was
             }
             const engine::WorldTextDraw* count = DrawnCount(list, label);
             ASSERT_NE(count, nullptr) << "no count drawn at frame " << frames;

@@ -357,17 +357,22 @@ TEST_F(SmallCrowdClimbTest, DownStepsBringMembersBackAndTheLastReturnsToTheGroun
 namespace game::testing {
 namespace {
 
-TEST(LevelOutcomeTest, APlayerWhoSkipsTheGoodGatesLosesTheCrowdToTheGunmen) {
+// The newcomer's first move, straight up the middle, used to slip between every pair of gates and
+// lose the crowd to the gunmen. A row now spans the road: the run takes a gate in every row and
+// reaches the building with more than it started with.
+TEST(LevelOutcomeTest, AStraightRunUpTheMiddleGrowsTheCrowdAndReachesTheBuilding) {
     LevelHarness level(1, 1);
     level.Frames(2);
-    // Straight down the middle: between every pair of gates, past the gunmen.
+    const std::size_t start = level.crowd().LiveMemberCount();
     level.Drag({270, 300}, {0, 100}, 0.1f);
-    for (int frame = 0; frame < 60 * 20 && LevelScreens::loseRequests() == 0; ++frame) {
+    for (int frame = 0;
+         frame < 60 * 30 && LevelScreens::loseRequests() == 0 && !level.character().isInClimberPosition;
+         ++frame) {
         level.Frames(1);
     }
-    EXPECT_EQ(LevelScreens::loseRequests(), 1);
-    EXPECT_EQ(level.crowd().LiveMemberCount(), 0u);
-    EXPECT_EQ(LevelScreens::winRequests(), 0);
+    EXPECT_EQ(LevelScreens::loseRequests(), 0);
+    EXPECT_TRUE(level.character().isInClimberPosition);
+    EXPECT_GT(level.crowd().LiveMemberCount(), start);
 }
 
 } // namespace

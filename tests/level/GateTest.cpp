@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/core/Service.h"
 #include "engine/data/TemplateLibrary.h"
@@ -96,8 +99,13 @@ TEST(GateTest, TheColourComesFromTheOperationAndAPassedGateFlashes) {
         glm::vec4 color = panel->color;
         EXPECT_EQ(glm::vec3(color), glm::vec3(look->ColorOf(c.type)));
         EXPECT_LT(color.a, 1.0f) << "the panel stays see-through";
-        bool red = color.r > 0.8f && color.g < 0.35f && color.b < 0.35f;
+        bool red = color.r > 0.5f && color.g < 0.25f && color.b < 0.25f;
         EXPECT_EQ(red, !c.good);
+        // The bad ones also wear their striped top; the good ones a plain one.
+        ASSERT_FALSE(look->warnings.empty());
+        for (const auto& mark : look->warnings) {
+            EXPECT_EQ(mark->activeSelf(), !c.good);
+        }
         EXPECT_EQ(glm::vec3(look->frames.at(0)->color), glm::vec3(color) * look->frameShade);
 
         level.Frames(3); // the leader passes it
@@ -112,6 +120,54 @@ TEST(GateTest, TheColourComesFromTheOperationAndAPassedGateFlashes) {
         level.Seconds(0.5f);
         EXPECT_EQ(level.scene().Find("Flash"), nullptr) << "and goes";
     }
+}
+
+// CIE L*a*b* (D65) of an sRGB colour as a player with deuteranopia sees it (the simulation of
+// Machado, Oliveira and Fernandes, 2009, at full severity, in linear RGB), or as anyone sees it.
+glm::vec3 Lab(glm::vec3 srgb, bool deuteranopia) {
+    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    glm::vec3 rgb{linear(srgb.r), linear(srgb.g), linear(srgb.b)};
+    if (deuteranopia) {
+        const glm::mat3 simulate =
+            glm::transpose(glm::mat3(0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f, 0.047413f,
+                                     -0.011820f, 0.042940f, 0.968881f));
+        rgb = glm::clamp(simulate * rgb, 0.0f, 1.0f);
+    }
+    glm::vec3 xyz{0.4124f * rgb.r + 0.3576f * rgb.g + 0.1805f * rgb.b,
+                  0.2126f * rgb.r + 0.7152f * rgb.g + 0.0722f * rgb.b,
+                  0.0193f * rgb.r + 0.1192f * rgb.g + 0.9505f * rgb.b};
+    xyz /= glm::vec3(0.95047f, 1.0f, 1.08883f);
+    auto f = [](float t) {
+        return t > 216.0f / 24389.0f ? std::cbrt(t) : (24389.0f / 27.0f * t + 16.0f) / 116.0f;
+    };
+    return {116.0f * f(xyz.y) - 16.0f, 500.0f * (f(xyz.x) - f(xyz.y)), 200.0f * (f(xyz.y) - f(xyz.z))};
+}
+
+// A player who sees red and green alike still tells a good gate from a bad one by its colour's
+// lightness: under simulated deuteranopia every good colour and every bad one stay at least 35
+// CIE76 units apart (x2 against the division gate was 16 with the earlier colours, 132 in full
+// colour vision).
+TEST(GateTest, GoodAndBadGatesStayApartUnderDeuteranopia) {
+    LevelHarness level;
+    level.Frames(2);
+    ZoneNodeScript& gate = GateOnLeader(level, ZoneChangeType::Add, 1);
+    const GateLook& look = *gate.gameObject().GetComponent<GateLook>();
+    auto difference = [&](ZoneChangeType a, ZoneChangeType b, bool deuteranopia) {
+        return glm::distance(Lab(glm::vec3(look.ColorOf(a)), deuteranopia),
+                             Lab(glm::vec3(look.ColorOf(b)), deuteranopia));
+    };
+    for (ZoneChangeType good : {ZoneChangeType::Add, ZoneChangeType::Multi}) {
+        for (ZoneChangeType bad : {ZoneChangeType::Minus, ZoneChangeType::Divide}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(good)) + " against " +
+                         std::to_string(static_cast<int>(bad)));
+            EXPECT_GE(difference(good, bad, true), 35.0f);
+            EXPECT_GE(difference(good, bad, false), 90.0f);
+        }
+    }
+    // The earlier pair, measured the same way, for the record.
+    EXPECT_NEAR(glm::distance(Lab({0.204f, 0.78f, 0.349f}, true), Lab({0.878f, 0.133f, 0.227f}, true)), 16.0f,
+                1.0f);
+    EXPECT_GE(difference(ZoneChangeType::Multi, ZoneChangeType::Divide, true), 40.0f);
 }
 
 TEST(GateTest, LabelsShowTheOperation) {
@@ -136,6 +192,56 @@ TEST(GateTest, CountsOnceEvenWhenTheLeaderComesBack) {
     level.player().transform().SetPosition(gate.transform().position());
     level.Frames(3);
     EXPECT_EQ(level.player().zombieCount, 3);
+}
+
+// A row of gates spans the road: a run straight up the road takes exactly one gate of every row
+// it passes, wherever across the road it runs (the middle, beside the post between the gates,
+// along a kerb), on every level.
+TEST(GateTest, AStraightRunTakesOneGateInEveryRow) {
+    for (int levelNumber = 1; levelNumber <= 5; ++levelNumber) {
+        for (float x : {0.0f, -0.6f, 0.6f, -3.6f, 3.6f}) {
+            SCOPED_TRACE("level " + std::to_string(levelNumber) + ", x = " + std::to_string(x));
+            LevelHarness level(levelNumber);
+            level.Frames(2);
+            std::vector<ZoneNodeScript*> gates;
+            for (engine::Transform* root : level.scene().roots()) {
+                for (ZoneNodeScript* gate :
+                     root->gameObject().GetComponentsInChildren<ZoneNodeScript>(true)) {
+                    if (gate->gameObject().activeSelf()) {
+                        gates.push_back(gate);
+                    }
+                }
+            }
+            ASSERT_FALSE(gates.empty());
+            float lastRow = -std::numeric_limits<float>::infinity();
+            for (const ZoneNodeScript* gate : gates) {
+                lastRow = std::max(lastRow, gate->transform().position().z);
+            }
+            level.player().transform().SetPosition({x, 0.0f, 0.0f});
+            level.Frames(1);
+            level.Drag({270.0f, 300.0f}, {0.0f, 120.0f}, 0.2f);
+            for (int frame = 0; frame < 60 * 90 && level.player().transform().position().z < lastRow + 1.0f;
+                 ++frame) {
+                level.Frames(1);
+            }
+            ASSERT_GT(level.player().transform().position().z, lastRow + 1.0f)
+                << "the run did not get through";
+            std::vector<std::pair<float, int>> rows;
+            for (const ZoneNodeScript* gate : gates) {
+                float z = gate->transform().position().z;
+                auto row = std::find_if(rows.begin(), rows.end(),
+                                        [z](auto& r) { return std::abs(r.first - z) < 1.0f; });
+                if (row == rows.end()) {
+                    rows.emplace_back(z, 0);
+                    row = rows.end() - 1;
+                }
+                row->second += gate->gameObject().activeSelf() ? 0 : 1;
+            }
+            for (const auto& [z, taken] : rows) {
+                EXPECT_EQ(taken, 1) << "the row at z = " << z;
+            }
+        }
+    }
 }
 
 // Gates and upgrades far beyond any level (a stored upgrade of 2^31 - 1, a gate of x100000) once

@@ -78,6 +78,35 @@ TEST(DoorTest, HitsComeHalfASecondAfterArrivalThenEverySecond) {
     }
 }
 
+// The Power upgrade: at level 2 a hit takes off 1.2 points, so one member breaks a door of 12 with
+// its tenth hit instead of its twelfth; the count and the label stay whole numbers all the way.
+TEST(DoorTest, PowerMakesHitsCountForMoreInWholePoints) {
+    struct Case {
+        std::int32_t power;
+        std::vector<std::string> labels; // after each hit
+    };
+    const Case cases[] = {
+        {1, {"11", "10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}},
+        {2, {"11", "10", "9", "8", "6", "5", "4", "3", "2", "0"}},
+        {6, {"10", "8", "6", "4", "2", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        LevelHarness level;
+        level.prefs.SetInt("PREF_UpgradeLevel_1", c.power);
+        level.Frames(2);
+        EnemyDoor& door = MakeDoor(level, 12, {0, 0, 30});
+        engine::Ref<engine::GameObject> doorObject = &door.gameObject();
+        std::vector<std::string> labels;
+        for (int hit = 0; hit < 20 && doorObject->activeSelf(); ++hit) {
+            door.Hit(GameData::GetDoorHitPower());
+            labels.push_back(door.textMesh->text);
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_FALSE(doorObject->activeSelf());
+    }
+}
+
 TEST(DoorTest, TheLabelCountsDownAndTheExplosionPlaysOnceAboveTheDoor) {
     LevelHarness level(1, 2);
     level.Frames(2);

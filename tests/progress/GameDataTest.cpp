@@ -73,6 +73,29 @@ TEST_F(GameDataTest, UpgradeLevelGivesTheEffectValueOfEachUpgrade) {
     }
 }
 
+// Power and Income follow their effect values relative to level 1: level 1 plays as it always
+// did (a hit of one point, 207 coins an hour), and each level adds what the card says.
+TEST_F(GameDataTest, PowerAndIncomeFollowTheirEffectValues) {
+    struct Case {
+        std::int32_t level;
+        std::int32_t hitPower; // thousandths of a point
+        std::int64_t coinsPerHour;
+    };
+    const Case cases[] = {
+        {1, 1000, 207}, {2, 1200, 227}, {3, 1400, 248}, {10, 2800, 393}, {0, 800, 186}, {-20, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        prefs.SetInt("PREF_UpgradeLevel_1", c.level);
+        prefs.SetInt("PREF_UpgradeLevel_2", c.level);
+        EXPECT_EQ(GameData::GetDoorHitPower(), c.hitPower);
+        EXPECT_EQ(GameData::GetOfflineMoneyPerHour(), c.coinsPerHour);
+    }
+    // Extreme stored levels are held, not wrapped.
+    prefs.SetInt("PREF_UpgradeLevel_2", kIntMax);
+    EXPECT_GT(GameData::GetOfflineMoneyPerHour(), 0);
+}
+
 TEST_F(GameDataTest, GetOneMoneyFollowsTheSinglePrecisionCurve) {
     const std::pair<std::int32_t, std::int64_t> cases[] = {
         {1, 12},

@@ -59,6 +59,16 @@ TEST_F(OfflineMoneyUtilTest, PaysForAQuarterHourToFourHoursAway) {
     }
 }
 
+// The Income upgrade raises the rate: at level 3, 248 coins an hour.
+TEST_F(OfflineMoneyUtilTest, TheIncomeUpgradeRaisesTheRate) {
+    prefs.SetInt("PREF_UpgradeLevel_2", 3);
+    clock.Set(kStartUtc);
+    OfflineMoneyUtil::SaveLastTimeStampSeconds();
+    clock.Advance(kHour);
+    Check();
+    EXPECT_EQ(paid, std::vector<std::int32_t>{248});
+}
+
 TEST_F(OfflineMoneyUtilTest, EveryCheckRenewsTheTimestampSoShortVisitsDoNotAddUp) {
     Check();
     clock.Advance(899.0);

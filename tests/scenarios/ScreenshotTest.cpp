@@ -96,8 +96,10 @@ int WhiteColumnGroups(const Image& image, int x0, int y0, int x1, int y1) {
     return groups;
 }
 
+// A bad gate's red is dark (its lightness tells it from the good gates, whatever the hue), so
+// red here is a clear lead of the red channel, not a bright one.
 bool IsGateRed(const unsigned char* p) {
-    return p[0] > 140 && p[1] < 90 && p[2] < 100;
+    return p[0] > 80 && p[0] > p[1] + 45 && p[0] > p[2] + 35;
 }
 
 bool IsGateBlue(const unsigned char* p) {

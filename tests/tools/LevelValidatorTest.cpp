@@ -148,6 +148,13 @@ TEST(LevelValidatorTest, EachBrokenRuleIsNamedWithItsFile) {
              std::ofstream(a.root() / "Map/Map_6.json") << text;
          },
          "Mapdata/MapData_6.json: no such resource"},
+        {"a row of gates with a gap the lead character runs through",
+         [](const AssetsCopy& a) {
+             a.Edit("Map/Map_2.json", [](json& d) {
+                 Named(Named(d["children"], "GatePoints")["children"], "G1")["position"][0] = 3.5;
+             });
+         },
+         "Map/Map_2.json: the row of gates at z = 14.00 (G0, G1) leaves a gap from x = 0.6"},
         {"a reference to a missing object",
          [](const AssetsCopy& a) {
              a.Edit("Prefab/CircleZone.json",

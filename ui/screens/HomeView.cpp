@@ -1,5 +1,8 @@
 #include "ui/screens/HomeView.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +33,7 @@ void HomeView::Describe(engine::FieldTable& table) {
     table.RefList("levelText", &HomeView::levelText);
     table.RefList("moneyText", &HomeView::moneyText);
     table.RefList("upgradeBtns", &HomeView::upgradeBtns);
+    table.RefList("effectText", &HomeView::effectText).Optional();
     table.Ref("startBtn", &HomeView::startBtn);
     table.Ref("settingsBtn", &HomeView::settingsBtn);
     table.Ref("settingsView", &HomeView::settingsView);
@@ -154,11 +158,45 @@ void HomeView::InitBottomView() {
                 label->text = std::to_string(GameData::GetUpgradeMoney(id));
             }
         }
+        if (i < effectText.size()) {
+            if (engine::Text* label = effectText[i].Get()) {
+                label->text = NextLevelText(id, GameData::GetUpgradeLevel(id));
+            }
+        }
         if (i < upgradeBtns.size()) {
             if (engine::Button* button = upgradeBtns[i].Get()) {
                 button->interactable = Constants::GetMoneyCount() >= GameData::GetUpgradeMoney(id);
             }
         }
+    }
+}
+
+std::string HomeView::NextLevelText(std::int32_t id, std::int32_t level) {
+    const std::int32_t next = level < INT32_MAX ? level + 1 : level;
+    // One decimal at most, without a trailing ".0": 1.2, 2, 12.5.
+    auto decimal = [](double value) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.1f", value);
+        std::string text = buffer;
+        if (text.ends_with(".0")) {
+            text.resize(text.size() - 2);
+        }
+        return text;
+    };
+    switch (id) {
+    case 0: {
+        auto more = static_cast<std::int64_t>(
+            std::lround(GameData::UpgradeValueAt(0, next) - GameData::UpgradeValueAt(0, level)));
+        return "+" + std::to_string(more) + (more == 1 ? " member" : " members");
+    }
+    case 1:
+        return "doors x" + decimal(GameData::UpgradeScaleAt(1, next));
+    case 2:
+        return "+" +
+               decimal(100.0 * (GameData::UpgradeScaleAt(2, next) - GameData::UpgradeScaleAt(2, level))) +
+               " %/h";
+    default:
+        return "";
     }
 }
 

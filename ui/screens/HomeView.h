@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -39,6 +40,8 @@ public:
     std::vector<engine::Ref<engine::Text>> levelText;     ///< "Lv.{0}"
     std::vector<engine::Ref<engine::Text>> moneyText;     ///< price of the next level
     std::vector<engine::Ref<engine::Button>> upgradeBtns; ///< interactable while the balance covers the price
+    // What the next level of each upgrade gives (NextLevelText); optional, may be shorter.
+    std::vector<engine::Ref<engine::Text>> effectText;
     engine::Ref<engine::Button> startBtn;
     engine::Ref<engine::Button> settingsBtn;
     // Background of the settings panel, drawn only while the panel is open.
@@ -68,9 +71,16 @@ public:
     void ClickUpgrade(std::int32_t id);
     // Tops the crowd up to the new size of upgrade 0.
     void ClickUpgrade1();
-    // Counterparts for upgrades 1 and 2, which have no effect in play.
+    // Counterparts for upgrades 1 and 2, whose effects are read when they apply (a member's hit on
+    // a door, the offline earnings check): nothing to do at the purchase.
     void ClickUpgrade2() {}
     void ClickUpgrade3() {}
+
+    // What the next level of upgrade `id` gives over the level `level`, as its card says it:
+    // "+1 member" (upgrade 0), "doors x1.2" (upgrade 1: a member's hit on a door, times its
+    // strength at level 1), "+10 %/h" (upgrade 2: the offline earnings rate, in per cent of the
+    // rate at level 1); empty for any other id.
+    static std::string NextLevelText(std::int32_t id, std::int32_t level);
     void ClickStartBtn();
     void ClickShowSettings();
     void ClickAudioBtn();

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
+#include "level/LevelScreens.h"
 #include "progress/Constants.h"
 #include "ui/screens/ScreenWidgets.h"
 
@@ -15,6 +16,7 @@ void LoseView::Describe(engine::FieldTable& table) {
     AnimateView::Describe(table);
     table.Ref("topBg", &LoseView::topBg);
     table.Ref("completeText", &LoseView::completeText);
+    table.Ref("causeText", &LoseView::causeText).Optional();
     table.Ref("coinText", &LoseView::coinText);
     table.Ref("getCoinBg", &LoseView::getCoinBg);
     table.Ref("getCoinText", &LoseView::getCoinText);
@@ -40,6 +42,10 @@ void LoseView::InitView() {
     }
     Hide(ObjectOf(topBg));
     Hide(ObjectOf(completeText));
+    if (engine::Text* label = causeText.Get()) {
+        label->text = std::string(CauseLine(LevelScreens::loseCause()));
+    }
+    Hide(ObjectOf(causeText));
     Hide(getCoinBg.Get());
     if (engine::Text* label = getCoinText.Get()) {
         label->text = "0";
@@ -48,6 +54,18 @@ void LoseView::InitView() {
     UpdateCoinText();
     MyAudioHelper::Sound(&MyAudioHelper::PlayLevelLoseAudio);
     StartRoutine(ShowWinView());
+}
+
+std::string_view LoseView::CauseLine(LoseCause cause) {
+    switch (cause) {
+    case LoseCause::Gunmen:
+        return "The gunmen shot your crowd down";
+    case LoseCause::Ladder:
+        return "Too few members for the ladder";
+    case LoseCause::Time:
+        break;
+    }
+    return "Your crowd ran out of time at a door";
 }
 
 void LoseView::UpdateCoinText() {
@@ -63,6 +81,9 @@ engine::Routine LoseView::ShowWinView() {
     co_await engine::WaitForSeconds(0.5);
     if (engine::GameObject* caption = ObjectOf(completeText)) {
         GrowIn(*caption, 0.5f);
+    }
+    if (engine::GameObject* cause = ObjectOf(causeText)) {
+        GrowIn(*cause, 0.5f);
     }
     co_await engine::WaitForSeconds(0.5);
     if (engine::Text* label = getCoinText.Get()) {

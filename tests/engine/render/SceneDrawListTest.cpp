@@ -195,6 +195,56 @@ TEST_F(SceneDrawListTest, AKeptLabelIsPulledInsideTheScreen) {
     }
 }
 
+// A label that keeps clear moves off the label it would cover, by the shortest step, at its own
+// depth; one with room, or one without the flag, stays where it is.
+TEST_F(SceneDrawListTest, AKeepClearLabelTakesTheShortestStepOffAnother) {
+    camera->orthographic = true;
+    camera->orthographicSize = 5.0f;
+    engine::GameObject& doorObject = scene.CreateObject("Door");
+    doorObject.transform().SetPosition({0, 1, 10});
+    auto* door = doorObject.AddComponent<engine::TextMesh>();
+    door->text = "12";
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        bool keepClear;
+        bool moves;
+        bool down; // the shortest step is downward
+    };
+    const Case cases[] = {
+        {"just under the other", {0, 0.4f, 10}, true, true, true},
+        {"just over the other", {0, 1.6f, 10}, true, true, false},
+        {"with room", {0, -2, 10}, true, false, false},
+        {"over it, not keeping clear", {0, 1, 10}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject& object = scene.CreateObject("Count");
+        object.transform().SetPosition(c.at);
+        auto* label = object.AddComponent<engine::TextMesh>();
+        label->text = "7";
+        label->keepClear = c.keepClear;
+
+        engine::SceneDrawList list = Collect();
+        ASSERT_EQ(list.texts.size(), 2u);
+        const engine::WorldTextDraw& count = list.texts[0].text == "7" ? list.texts[0] : list.texts[1];
+        const engine::WorldTextDraw& other = &count == &list.texts[0] ? list.texts[1] : list.texts[0];
+        glm::vec4 a = list.ScreenRect(count);
+        glm::vec4 b = list.ScreenRect(other);
+        bool meet = a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+        if (!c.moves) {
+            EXPECT_EQ(count.position, c.at);
+        } else {
+            EXPECT_FALSE(meet);
+            EXPECT_NEAR(count.position.z, c.at.z, 1e-3f) << "at the label's own depth";
+            EXPECT_EQ(count.position.y < c.at.y, c.down);
+            EXPECT_NEAR(count.position.x, c.at.x, 1e-4f) << "a step up or down is shorter than sideways";
+        }
+        scene.Destroy(object);
+        scene.RunFrame(0.0f);
+    }
+}
+
 TEST_F(SceneDrawListTest, CharacterArrivesAsShadedPosedPartsWithAShadow) {
     engine::MeshRenderer& zombie = Shape("Zombie", {2, 0, 6}, {0.5f, 0.8f, 0.4f, 1}, MeshShape::Character);
     auto* animator = zombie.gameObject().AddComponent<engine::Animator>();

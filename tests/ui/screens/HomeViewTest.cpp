@@ -1,11 +1,14 @@
 #include "ui/screens/HomeView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/render/SceneDrawList.h"
 #include "level/MyCharacterController.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
@@ -99,6 +102,76 @@ TEST(HomeViewTest, BuyingTheOtherUpgradesLeavesTheCrowdAlone) {
     EXPECT_EQ(GameData::GetUpgradeLevel(2), 2);
     EXPECT_EQ(Constants::GetMoneyCount(), 50);
     EXPECT_EQ(Members(game), before);
+}
+
+// Each card says what its next level gives, and says it again after a purchase.
+TEST(HomeViewTest, EachUpgradeCardSaysWhatItsNextLevelGives) {
+    ScreenHarness game(Coins(120));
+    HomeView& home = game.View<HomeView>(UIType::HomeView);
+    ASSERT_EQ(home.effectText.size(), 3u);
+    EXPECT_EQ(home.effectText[0]->text, "+1 member");
+    EXPECT_EQ(home.effectText[1]->text, "doors x1.2");
+    EXPECT_EQ(home.effectText[2]->text, "+10 %/h");
+    game.Tap("HomeView.upgradeBtns[1]");
+    EXPECT_EQ(home.effectText[1]->text, "doors x1.4");
+    EXPECT_EQ(HomeView::NextLevelText(1, 5), "doors x2");
+    EXPECT_EQ(HomeView::NextLevelText(2, 7), "+10 %/h");
+    EXPECT_EQ(HomeView::NextLevelText(0, 9), "+1 member");
+}
+
+// The relative luminance of an sRGB colour, and the contrast ratio of two (1:1 to 21:1).
+double Luminance(glm::vec4 c) {
+    auto channel = [](float v) {
+        return v <= 0.04045f ? v / 12.92 : std::pow((static_cast<double>(v) + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+double Contrast(glm::vec4 a, glm::vec4 b) {
+    double la = Luminance(a);
+    double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every text on an upgrade card reads on the card at 4.5:1 or more, whether the card can be
+// bought (its colours) or not yet (its grey), as the screen draws them.
+TEST(HomeViewTest, UpgradeCardTextsReadAtFourAndAHalfToOne) {
+    for (int coins : {0, 1000}) {
+        SCOPED_TRACE(coins);
+        ScreenHarness game(Coins(coins));
+        game.Seconds(0.5);
+        std::vector<glm::vec4> cards;
+        for (int i = 0; i < 3; ++i) {
+            auto button = game.WaitListed("HomeView.upgradeBtns[" + std::to_string(i) + "]");
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->interactable, coins > 0);
+            cards.push_back(button->rect);
+        }
+        engine::SceneDrawList list;
+        list.Collect(game.scene());
+        int checked = 0;
+        for (std::size_t i = 0; i < list.ui.size(); ++i) {
+            const engine::UiDraw& text = list.ui[i];
+            glm::vec2 centre{text.rect.x + text.rect.z * 0.5f, text.rect.y + text.rect.w * 0.5f};
+            auto inside = [&](const glm::vec4& r) {
+                return centre.x >= r.x && centre.x <= r.x + r.z && centre.y >= r.y && centre.y <= r.y + r.w;
+            };
+            if (text.kind != engine::UiDraw::Kind::Text || std::none_of(cards.begin(), cards.end(), inside)) {
+                continue;
+            }
+            // What it is drawn on: the last opaque image under its middle drawn before it.
+            const engine::UiDraw* under = nullptr;
+            for (std::size_t k = 0; k < i; ++k) {
+                if (list.ui[k].kind == engine::UiDraw::Kind::Image && list.ui[k].color.a > 0.99f &&
+                    inside(list.ui[k].rect)) {
+                    under = &list.ui[k];
+                }
+            }
+            ASSERT_NE(under, nullptr) << text.text;
+            EXPECT_GE(Contrast(text.color, under->color), 4.5) << "\"" << text.text << "\"";
+            ++checked;
+        }
+        EXPECT_GE(checked, 12); // title, level, effect and price of each card
+    }
 }
 
 TEST(HomeViewTest, TheSoundSwitchIsSavedAndShowsItsMarkFromTheNextLoadOn) {

@@ -24,14 +24,14 @@ std::vector<std::string> Screens(const ScreenHarness& game) {
 TEST(LevelScreenHooksTest, TheWaysOutToTheResultScreensEndWithTheScene) {
     ScreenHarness game;
     game.Clear();
-    LevelScreens::PushLoseScreen();
+    LevelScreens::PushLoseScreen(LoseCause::Gunmen);
     EXPECT_EQ(Screens(game), (std::vector<std::string>{"HomeView.OnPause", "LoseView.OnEnter"}));
 
     game.scene().LoadScene("NavTest");
     game.Frames(1);
     game.Clear();
     LevelScreens::PushWinScreen();
-    LevelScreens::PushLoseScreen();
+    LevelScreens::PushLoseScreen(LoseCause::Gunmen);
     game.Frames(1);
     EXPECT_EQ(Screens(game), std::vector<std::string>{});
 

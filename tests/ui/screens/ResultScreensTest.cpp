@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/ScreenTexts.h"
 #include "engine/particles/ParticleSystem.h"
+#include "level/LevelScreens.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
 #include "tests/ui/screens/ScreenHarness.h"
@@ -136,6 +139,59 @@ TEST(LoseViewTest, TryAgainPaysTwentyOnceReportsTheFailureAndKeepsTheLevel) {
     EXPECT_EQ(AppEvents(game),
               (std::vector<std::string>{"Level Failed {\"level\":3}", "Level Started {\"level\":3}"}));
     EXPECT_EQ(game.Of("scene").size(), 1u);
+}
+
+// The lose screen says why, one line under its caption, on the screen and clear of its other
+// texts at every size; the state's "texts" list shows the line where the player sees it.
+TEST(LoseViewTest, SaysWhyTheLevelWasLostUnderItsCaptionAtEverySize) {
+    const glm::ivec2 sizes[] = {{540, 960}, {1080, 2400}, {768, 1024}, {960, 540}, {1920, 1080}};
+    for (glm::ivec2 size : sizes) {
+        for (LoseCause cause : {LoseCause::Gunmen, LoseCause::Ladder, LoseCause::Time}) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) + " " +
+                         std::string(LoseCauseName(cause)));
+            ScreenHarness game(Level(2), size);
+            game.Tap("HomeView.startBtn");
+            LevelScreens::PushLoseScreen(cause);
+            game.WaitFor("LoseView.tryAgainBtn");
+            game.Seconds(1.1);
+            const std::string line(LoseView::CauseLine(cause));
+            std::vector<app::ScreenTexts::Entry> texts = app::ScreenTexts::Collect(game.scene());
+            auto find = [&](const std::string& text) {
+                return std::find_if(texts.begin(), texts.end(),
+                                    [&](const auto& e) { return !e.world && e.text == text; });
+            };
+            auto cause_ = find(line);
+            auto caption = find("Level Failed");
+            ASSERT_NE(cause_, texts.end());
+            ASSERT_NE(caption, texts.end());
+            const glm::vec4 r = cause_->rect;
+            EXPECT_LE(r.y + r.w, caption->rect.y + 1.0f) << "the line is not under the caption";
+            EXPECT_GE(r.x, 0.0f);
+            EXPECT_GE(r.y, 0.0f);
+            EXPECT_LE(r.x + r.z, static_cast<float>(size.x));
+            for (const auto& other : texts) {
+                if (other.world || &other == &*cause_) {
+                    continue;
+                }
+                bool apart = r.x >= other.rect.x + other.rect.z || other.rect.x >= r.x + r.z ||
+                             r.y >= other.rect.y + other.rect.w || other.rect.y >= r.y + r.w;
+                EXPECT_TRUE(apart) << "the line covers \"" << other.text << "\"";
+            }
+            // The snapshot's "texts" entry is the same text in the same place.
+            bool listed = false;
+            const auto state = game.host.Snapshot();
+            for (const auto& entry : state["texts"]) {
+                if (entry["text"] == line) {
+                    listed = true;
+                    EXPECT_NEAR(entry["rect"][0].get<double>(), r.x, 0.01);
+                    EXPECT_NEAR(entry["rect"][1].get<double>(), r.y, 0.01);
+                    EXPECT_NEAR(entry["rect"][2].get<double>(), r.z, 0.01);
+                    EXPECT_NEAR(entry["rect"][3].get<double>(), r.w, 0.01);
+                }
+            }
+            EXPECT_TRUE(listed);
+        }
+    }
 }
 
 } // namespace
