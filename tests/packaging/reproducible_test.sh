@@ -7,6 +7,10 @@ set -u
 SOURCE="$1"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
+# The second build takes the first one's objects from the compiler cache (the flags name no
+# folder of the build); a base folder would make ccache see each build's own relative paths.
+unset CCACHE_BASEDIR
+export CCACHE_NOHASHDIR=1
 failed=0
 fail() {
     echo "FAIL: $1"
