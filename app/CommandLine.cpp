@@ -12,7 +12,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Script.h"
-#include "progress/Constants.h"
 
 namespace app {
 
@@ -147,13 +146,16 @@ const Flag kFlags[] = {
          o.clock = n;
          return std::string();
      }},
-    {"--level", "N", "store level N (1 to 5) as the current level before the scene loads", "none",
+    {"--level", "N",
+     "store level N (1 to the number of maps in the assets, 5 as shipped) as the current level before "
+     "the scene loads",
+     "none",
      [](Options& o, std::string_view v) {
-         // Only a level with a map may be stored: a level the game cannot load would stay saved.
-         std::optional<int> n = ParseIntIn(v, 1, game::Constants::kLevelCount);
+         // The upper end is the assets' level count, known once they are found (GameHost refuses
+         // a level beyond it before the store is opened).
+         std::optional<int> n = ParseIntIn(v, 1, std::numeric_limits<int>::max());
          if (!n) {
-             return Invalid("--level", v,
-                            "a level from 1 to " + std::to_string(game::Constants::kLevelCount));
+             return Invalid("--level", v, "a level number (1 or more)");
          }
          o.level = n;
          return std::string();

@@ -52,12 +52,24 @@ Status GameHost::Start(const Config& config) {
     RegisterGameComponents(registry_);
     loader_ = std::make_unique<engine::SceneLoader>(registry_, resources_.get());
     // Assets first: a broken file stops the program before the store is touched.
-    if (config.checkScene) {
-        try {
-            AssetCheck::Run(*resources_, *loader_, registry_, *config.checkScene);
-        } catch (const engine::LoadError& assetError) {
-            return Status::Fail(ExitCode::Failure, assetError.what());
+    std::int32_t levelCount = 0;
+    try {
+        levelCount = AssetCheck::CountLevels(*resources_);
+        if (config.checkScene) {
+            AssetCheck::Run(*resources_, *loader_, registry_, *config.checkScene, levelCount);
         }
+    } catch (const engine::LoadError& assetError) {
+        return Status::Fail(ExitCode::Failure, assetError.what());
+    }
+    if (levelCount >= 1) {
+        levelCycle_.emplace(levelCount);
+        engine::Service<game::LevelCycle>::Set(&*levelCycle_);
+    }
+    // Only a level with a map may be stored: a level the game cannot load would stay saved.
+    if (config.level && !(levelCycle_ && levelCycle_->Holds(*config.level))) {
+        return Status::Fail(ExitCode::BadInput, "--level: \"" + std::to_string(*config.level) +
+                                                    "\" is not a level from 1 to " +
+                                                    std::to_string(levelCount));
     }
 
     if (config.prefsOverride) {
@@ -162,6 +174,7 @@ void GameHost::Uninstall() {
     Service<engine::Resources>::Set(nullptr);
     Service<engine::DeviceClock>::Set(nullptr);
     Service<engine::Prefs>::Set(nullptr);
+    Service<game::LevelCycle>::Set(nullptr);
     installed_ = false;
 }
 

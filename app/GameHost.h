@@ -30,6 +30,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/trace/StateReport.h"
 #include "engine/trace/Trace.h"
+#include "progress/LevelCycle.h"
 
 namespace app {
 
@@ -51,6 +52,9 @@ public:
         // The scene the run starts with: when set, its assets are loaded and checked
         // (AssetCheck) before the store is opened.
         std::optional<std::string> checkScene;
+        // The level --level asks for: refused (exit status 2) before the store is opened when
+        // the assets hold no map for it.
+        std::optional<int> level;
         // Tests may hand in their own store instead of the one in dataDir.
         engine::Prefs* prefsOverride = nullptr;
         // Sound through the device's speakers and pulses through its rumble motor where it has
@@ -63,9 +67,10 @@ public:
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
 
-    // Opens the trace, installs the services, registers the components, checks the assets of
-    // Config::checkScene and then opens the store. Fails (exit status 1) with a message when an
-    // asset, the store or the trace cannot be used.
+    // Opens the trace, installs the services, registers the components, counts the levels of the
+    // assets (installed as the game's LevelCycle), checks the assets of Config::checkScene and
+    // then opens the store. Fails (exit status 1) with a message when an asset, the store or the
+    // trace cannot be used, or (exit status 2) when Config::level is not a level of the assets.
     Status Start(const Config& config);
 
     // What the player should know about a start that succeeded (a store file kept aside, a store
@@ -79,6 +84,9 @@ public:
     void SetFrameObserver(std::function<void(float deltaSeconds)> observer) {
         frameObserver_ = std::move(observer);
     }
+
+    // The levels the assets hold (the installed LevelCycle's count); 0 when they hold no map.
+    std::int32_t levelCount() const { return levelCycle_ ? levelCycle_->count() : 0; }
 
     engine::Scene& scene() { return *scene_; }
     engine::Input& input() { return input_; }
@@ -117,6 +125,8 @@ private:
     engine::DeviceInfo deviceInfo_;
     engine::StateReport stateReport_;
     std::unique_ptr<engine::Resources> resources_;
+    // The levels of the assets; none when they hold no map.
+    std::optional<game::LevelCycle> levelCycle_;
     std::unique_ptr<engine::ManualClock> manualClock_;
     std::function<void(float)> frameObserver_;
     engine::SystemClock systemClock_;

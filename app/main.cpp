@@ -130,6 +130,7 @@ private:
                                                    : now;
         config.tracePath = options_.trace;
         config.checkScene = options_.scene;
+        config.level = options_.level;
         config.screenWidth = options_.screenWidth;
         config.screenHeight = options_.screenHeight;
         // A window plays through the speakers and the rumble motor where the device has them.
@@ -203,7 +204,8 @@ private:
         }
         if (options_.level) {
             game::Constants::SetGameLevel(*options_.level);
-        } else {
+        } else if (host_.levelCount() > 0) {
+            // Assets without a map (a scene of its own, never the game's) have no cycle to wrap to.
             game::Constants::WrapStoredLevel();
         }
         if (options_.autoplay) {

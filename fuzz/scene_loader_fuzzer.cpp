@@ -107,7 +107,7 @@ public:
                 resources.Put(path, std::make_shared<const nlohmann::json>(
                                         engine::Resources::ParseJson(text, std::string(path) + ".json")));
             }
-            app::AssetCheck::Run(resources, *loader_, host_.registry(), "MyGame");
+            app::AssetCheck::Run(resources, *loader_, host_.registry(), "MyGame", host_.levelCount());
             host_.scene().LoadScene("MyGame");
             host_.scene().FlushSceneLoad();
             for (int frame = 0; frame < kFrames; ++frame) {

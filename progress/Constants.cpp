@@ -8,6 +8,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "progress/LevelCycle.h"
 #include "progress/MyAchievementHelper.h"
 #include "progress/Saturating.h"
 
@@ -124,24 +125,26 @@ void Constants::SetGameLevel(std::int32_t level) {
     Store().SetInt(PREF_GAME_LEVEL, level);
 }
 
+std::int32_t Constants::LevelCount() {
+    return engine::Service<LevelCycle>::Get().count();
+}
+
 std::int32_t Constants::NextLevel(std::int32_t level) {
-    return level >= kLevelCount ? 1 : level + 1;
+    return engine::Service<LevelCycle>::Get().Next(level);
 }
 
 std::int32_t Constants::WrapLevel(std::int32_t level) {
-    // In 64 bits, so that the lowest int wraps too.
-    std::int64_t offset = (static_cast<std::int64_t>(level) - 1) % kLevelCount;
-    return static_cast<std::int32_t>(offset < 0 ? offset + kLevelCount + 1 : offset + 1);
+    return engine::Service<LevelCycle>::Get().Wrap(level);
 }
 
 std::int32_t Constants::WrapStoredLevel() {
     const std::int32_t stored = GetGameLevel();
-    if (stored >= 1 && stored <= kLevelCount) {
+    if (engine::Service<LevelCycle>::Get().Holds(stored)) {
         return stored;
     }
     const std::int32_t level = WrapLevel(stored);
     engine::LogLine(std::string(PREF_GAME_LEVEL) + ": the stored level " + std::to_string(stored) +
-                    " is outside 1.." + std::to_string(kLevelCount) + "; playing level " +
+                    " is outside 1.." + std::to_string(LevelCount()) + "; playing level " +
                     std::to_string(level));
     SetGameLevel(level);
     return level;

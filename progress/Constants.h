@@ -66,20 +66,22 @@ public:
     static bool CheckShowRateDialog();
     static void ClickedRateDialog();
 
-    // The level number, 1 on a fresh store. The win screen wraps it back to 1 after level 5.
+    // The level number, 1 on a fresh store. The win screen wraps it back to 1 after the last level.
     static std::int32_t GetGameLevel();
     static void AddGameLevel();
     static void SetGameLevel(std::int32_t level);
 
-    // The levels that have a map: 1 to kLevelCount, played in a cycle.
-    static constexpr std::int32_t kLevelCount = 5;
+    // The levels that have a map, 1 to LevelCount(), played in a cycle: the installed LevelCycle,
+    // which the asset check counted from the maps at start-up.
+    static std::int32_t LevelCount();
     // The level after `level` in the cycle: 1 after the last.
     static std::int32_t NextLevel(std::int32_t level);
-    // A level outside 1..kLevelCount as the level it wraps to in the cycle (6 is 1, 0 is 5).
+    // A level outside 1..LevelCount() as the level it wraps to in the cycle (with five levels, 6
+    // is 1 and 0 is 5).
     static std::int32_t WrapLevel(std::int32_t level);
-    // Run once at start-up: a stored level outside 1..kLevelCount (written by an older build, a
-    // hand edit or another tool) has no map; it is replaced by the level it wraps to, with one
-    // log line. Returns the level now stored.
+    // Run once at start-up: a stored level outside 1..LevelCount() (written by an older build, a
+    // hand edit, another tool, or an install that held more maps) has no map; it is replaced by
+    // the level it wraps to, with one log line. Returns the level now stored.
     static std::int32_t WrapStoredLevel();
 
     static std::int32_t GetBestScore();

@@ -8,7 +8,7 @@
 # The committed seeds in fuzz/corpus/<target>/ are copied to build-fuzz/corpus/<target>/, where
 # the run keeps what it finds interesting; an input that fails is written to
 # build-fuzz/findings/<target>/ and the script exits 1. Without clang or its fuzzer runtime the
-# script says so and exits 0 (scripts/install-deps.sh installs both).
+# script says so and exits 0 (scripts/install-deps.sh test installs both).
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-5}"
@@ -17,11 +17,11 @@ root="$(pwd)"
 build="$root/build-fuzz"
 
 if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz: skipped: clang++ is missing (scripts/install-deps.sh installs clang)"
+    echo "fuzz: skipped: clang++ is missing (scripts/install-deps.sh test installs clang)"
     exit 0
 fi
 if ! ls "$(clang++ -print-resource-dir)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1; then
-    echo "fuzz: skipped: clang's libFuzzer runtime is missing (scripts/install-deps.sh installs libclang-rt-14-dev)"
+    echo "fuzz: skipped: clang's libFuzzer runtime is missing (scripts/install-deps.sh test installs libclang-rt-14-dev)"
     exit 0
 fi
 

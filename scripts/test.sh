@@ -4,7 +4,7 @@
 # a short run of each fuzz target.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh play test
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 # Formatting: every C++ file of the project as .clang-format lays it out (third_party/*/src/ holds

@@ -1,7 +1,6 @@
 #include "tools/LevelValidator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -26,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "input/GlobalTouchManager3.h"
 #include "level/ClimbBuildingScript.h"
+#include "level/EnemyDoor.h"
 #include "level/MainGameController.h"
 #include "level/MainGenerator.h"
 #include "level/MapData.h"
@@ -35,6 +35,7 @@
 #include "level/ZombiesControl.h"
 #include "progress/Constants.h"
 #include "progress/GameData.h"
+#include "progress/LevelCycle.h"
 
 namespace tools {
 namespace {
@@ -90,29 +91,20 @@ public:
                 Problem(host.error);
                 return;
             }
+            auto* cycle = engine::Service<game::LevelCycle>::TryGet();
+            levelCount_ = cycle ? cycle->count() : 0;
         }
         CheckOtherFiles();
         Host host(settings_.assetsDir);
         CheckGameScene(host);
     }
 
-    // The levels to check as levels: firstLevel..lastLevel, which must exist, and every further
-    // "Map/Map_N" a designer added.
+    // The levels to check as levels: those the game plays, 1 to the count of maps it found (level
+    // 1 at least, so that assets without a map say which one is missing).
     std::vector<int> Levels() const {
         std::vector<int> levels;
-        for (int level = settings_.firstLevel; level <= settings_.lastLevel; ++level) {
+        for (int level = 1; level <= std::max(levelCount_, 1); ++level) {
             levels.push_back(level);
-        }
-        for (const std::string& resource : ObjectFiles()) {
-            std::string_view digits =
-                std::string_view(resource).substr(resource.starts_with("Map/Map_") ? 8 : 0);
-            int level = 0;
-            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), level);
-            if (resource.starts_with("Map/Map_") && ec == std::errc() &&
-                end == digits.data() + digits.size() &&
-                std::find(levels.begin(), levels.end(), level) == levels.end()) {
-                levels.push_back(level);
-            }
         }
         return levels;
     }
@@ -257,6 +249,7 @@ public:
             CheckBuilding(*building, where(building->gameObject()));
         }
         CheckFinish(*map, building, mapFile);
+        CheckDoors(*map, mapFile);
         CheckGroundUnderView(*map, building, mapFile);
         // The next level's map is built in the same place: this one must not lend it ground.
         map->SetActive(false);
@@ -565,8 +558,20 @@ public:
         }
     }
 
+    // A door with no hit to take never stands in the way; below 1 it is a typing slip.
+    void CheckDoors(const engine::GameObject& map, const std::string& mapFile) {
+        for (const game::EnemyDoor* door : map.GetComponentsInChildren<game::EnemyDoor>(true)) {
+            if (door->healthCount < 1) {
+                Problem(mapFile + ": object " + door->gameObject().Path() + ": EnemyDoor.healthCount is " +
+                        std::to_string(door->healthCount) + "; a door takes at least 1 hit");
+            }
+        }
+    }
+
     const LevelValidator::Settings& settings_;
     LevelValidator::Report& report_;
+    // The levels the game found in the assets.
+    int levelCount_ = 0;
 };
 
 } // namespace

@@ -13,8 +13,10 @@ namespace tools {
 //   - the crowd has at least 100 formation points;
 //   - there are spawn points for the starting crowd that upgrade 0 reaches in reasonable play:
 //     `levelsPlayed` won levels whose coins all go to upgrade 0 (the win screen pays 60);
-//   - each level 1..5, and each further level with a map, has a map and map data; its map has
-//     a building with at least one rung and landing spots, and a finish trigger above its roof;
+//   - the levels run from 1 to the highest map or map data without a gap (the game's own count);
+//     each map has a building with at least one rung and landing spots, a finish trigger above
+//     its roof, and doors that take at least 1 hit; every component type of every file is one
+//     the game knows (a misspelt one is named with its file and JSON pointer);
 //   - wherever the lead character stands on a map's walkable area or roof, the pointer ray from
 //     the camera meets ground all over the view (the widest screen, the largest zoom), and every
 //     formation point of a leader on the track has "Default" ground under it: otherwise a finger
@@ -28,9 +30,6 @@ public:
         std::filesystem::path assetsDir;
         // Won levels of reasonable play. [Limit: >= 0]
         int levelsPlayed = 300;
-        // The level numbers that must have a map and map data (play runs 1 to 5).
-        int firstLevel = 1;
-        int lastLevel = 5;
     };
 
     struct Report {

@@ -2,7 +2,7 @@
 """The balance report: every level played over many seeds by the built-in player with each of its
 strategies, one headless game per level, strategy and seed, several at a time.
 
-    python3 tools/balance_report.py                       # 5 levels x 6 strategies x 20 seeds
+    python3 tools/balance_report.py                       # every level x 6 strategies x 20 seeds
     python3 tools/balance_report.py --seeds 3 --levels 1 5 --strategies best left right
     python3 tools/balance_report.py --strategies best --seeds 10 --max-loss-rate 0.05
     python3 tools/balance_report.py --upgrades 1 5 5        # Power and Income at level 5
@@ -85,6 +85,15 @@ def play(game, assets, level, strategy, seed, upgrades=None):
         return runs[0]
 
 
+def level_count(assets):
+    """The levels the game plays with these assets: Map/Map_1.json, Map/Map_2.json, ... up to the first gap
+    (the game itself refuses assets with a gap)."""
+    count = 0
+    while os.path.isfile(os.path.join(assets, "Map", "Map_%d.json" % (count + 1))):
+        count += 1
+    return count
+
+
 def spread(values, digits=0):
     if not values:
         return "-"
@@ -114,7 +123,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--game", default=os.path.join(HERE, "..", "build", "shamble"), help="the game program")
     parser.add_argument("--assets", help="the assets folder (default: the game's own)")
-    parser.add_argument("--levels", type=int, nargs="+", default=[1, 2, 3, 4, 5])
+    parser.add_argument("--levels", type=int, nargs="+",
+                        help="the levels to play (default: every map of the assets, 1 to the last)")
     parser.add_argument("--strategies", nargs="+", default=STRATEGIES, choices=STRATEGIES)
     parser.add_argument("--seeds", type=int, default=20, help="seeds 1..N for each level and strategy")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="games played at a time")
@@ -123,6 +133,8 @@ def main():
     parser.add_argument("--max-loss-rate", type=float,
                         help="exit 1 when a level and strategy lost more than this share of its seeds")
     args = parser.parse_args()
+    if not args.levels:
+        args.levels = list(range(1, level_count(args.assets or os.path.join(HERE, "..", "assets")) + 1))
 
     keys = [(level, strategy, seed) for level in args.levels for strategy in args.strategies
             for seed in range(1, args.seeds + 1)]

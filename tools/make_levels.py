@@ -6,14 +6,22 @@ The files it writes are plain JSON that a level designer may edit by hand afterw
 tedious by hand: the hundred formation points, the spawn points and the tracks.
 
     python3 tools/make_levels.py            # writes into assets/
+    python3 tools/make_levels.py --out DIR  # writes into DIR
+    python3 tools/make_levels.py --force    # overwrites files edited by hand as well
+
+A file edited by hand is never overwritten without --force: the script keeps the hashes of what
+it wrote last in OUT/.make_levels-stamp.json, and a file that is neither what it would write now
+nor what it wrote last is a hand edit. Then it names those files and writes nothing (exit 1).
 """
+import argparse
+import hashlib
 import json
 import math
 import os
 import random
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
 
 TRACK_WIDTH = 8.0
 # A row of two gates spans the road from kerb to kerb: each gate's trigger is this wide and its
@@ -56,11 +64,47 @@ GUNMAN_LOOK = {"color": hexcolor("#2B2F3A"), "skinColor": hexcolor("#E0AC7E"), "
                "eyeColor": hexcolor("#1A1C22")}
 
 
+# The files of this run, by path below the output folder: written together at the end, or not at all.
+OUTPUT = {}
+# The record of what the script wrote last, in the output folder (never installed).
+STAMP = ".make_levels-stamp.json"
+
+
 def write(path, document):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8") as out:
-        json.dump(document, out, indent=1, ensure_ascii=False)
+    OUTPUT[path] = (json.dumps(document, indent=1, ensure_ascii=False) + "\n").encode("utf-8")
+
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def edited_by_hand(out_dir):
+    """The files of OUTPUT that exist in out_dir as neither this run's text nor the last run's."""
+    try:
+        with open(os.path.join(out_dir, STAMP), encoding="utf-8") as source:
+            written = json.load(source)
+    except (OSError, ValueError):
+        written = {}
+    edited = []
+    for path, data in sorted(OUTPUT.items()):
+        try:
+            with open(os.path.join(out_dir, path), "rb") as source:
+                current = source.read()
+        except FileNotFoundError:
+            continue
+        if current != data and written.get(path) != digest(current):
+            edited.append(path)
+    return edited
+
+
+def write_all(out_dir):
+    for path, data in sorted(OUTPUT.items()):
+        full = os.path.join(out_dir, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as out:
+            out.write(data)
+    with open(os.path.join(out_dir, STAMP), "w", encoding="utf-8") as out:
+        json.dump({path: digest(data) for path, data in sorted(OUTPUT.items())}, out, indent=1, sort_keys=True)
         out.write("\n")
 
 
@@ -557,11 +601,27 @@ def level_map(number, layout):
           {"zoneNode": [{"ChangeType": op, "number": n} for op, n in layout["values"]]})
 
 
-def main():
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="Writes the game scene, the gate template, the level maps and their gate values.",
+        epilog="A file edited by hand since the script last wrote it is kept, and nothing is written, "
+               "unless --force is given.")
+    parser.add_argument("--out", default=ROOT, help="the assets folder to write into (default: assets/)")
+    parser.add_argument("--force", action="store_true", help="overwrite files edited by hand as well")
+    args = parser.parse_args(argv)
+
     scene()
     gate_template()
     for number, layout in LEVELS.items():
         level_map(number, layout)
+    edited = edited_by_hand(args.out)
+    if edited and not args.force:
+        print("make_levels: these files were edited by hand since the script last wrote them; nothing "
+              "was written (--force overwrites them):", file=sys.stderr)
+        for path in edited:
+            print("  " + os.path.join(args.out, path), file=sys.stderr)
+        return 1
+    write_all(args.out)
     return 0
 
 

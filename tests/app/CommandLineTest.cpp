@@ -165,10 +165,11 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {{"--seed", "18446744073709551616"},
          "--seed: \"18446744073709551616\" is not a whole number from 0 to 18446744073709551615"},
         {{"--clock", "1.5"}, "--clock: \"1.5\" is not a whole number of seconds since 1970-01-01 UTC"},
-        // Only a level with a map may be stored.
-        {{"--level", "0"}, "--level: \"0\" is not a level from 1 to 5"},
-        {{"--level", "6"}, "--level: \"6\" is not a level from 1 to 5"},
-        {{"--level", "99999999999"}, "--level: \"99999999999\" is not a level from 1 to 5"},
+        // Only a level with a map may be stored; the assets' count bounds it from above, when they
+        // are found (the game refuses "--level 6" of five maps).
+        {{"--level", "0"}, "--level: \"0\" is not a level number (1 or more)"},
+        {{"--level", "-1"}, "--level: \"-1\" is not a level number (1 or more)"},
+        {{"--level", "99999999999"}, "--level: \"99999999999\" is not a level number (1 or more)"},
         {{"--levels", "0"}, "--levels: \"0\" is not a whole number of at least 1"},
         {{"--soak-report", "-5"}, "--soak-report: \"-5\" is not a whole number of at least 1"},
         {{"--screen", "540"}, "--screen: \"540\" is not WIDTHxHEIGHT with both from 1 to 16384 pixels"},

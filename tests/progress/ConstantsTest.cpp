@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "progress/LevelCycle.h"
 #include "tests/progress/ProgressFixture.h"
 
 namespace game::test {
@@ -278,34 +279,63 @@ TEST_F(ConstantsTest, IsChineseLanguageForChineseAndSimplifiedChineseOnly) {
 namespace game::test {
 namespace {
 
-// A level without a map (stored by an older build, a hand edit, another tool) is played as the
-// level it wraps to in the cycle of 1 to 5, said once and stored.
+// A level without a map (stored by an older build, a hand edit, another tool, an install with
+// more maps) is played as the level it wraps to in the cycle of the levels the assets hold, said
+// once and stored.
 TEST_F(ProgressFixture, AStoredLevelOutsideTheCycleIsWrappedOnceAndStored) {
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{6, 1},
-                                                           {7, 2},
-                                                           {10, 5},
-                                                           {0, 5},
-                                                           {-1, 4},
-                                                           {std::numeric_limits<std::int32_t>::max(), 2},
-                                                           {std::numeric_limits<std::int32_t>::min(), 2}};
-    for (auto [stored, played] : cases) {
-        SCOPED_TRACE(stored);
-        EXPECT_EQ(Constants::WrapLevel(stored), played);
+    struct Case {
+        std::int32_t levels;
+        std::int32_t stored;
+        std::int32_t played;
+    };
+    const Case cases[] = {{5, 6, 1},
+                          {5, 7, 2},
+                          {5, 10, 5},
+                          {5, 0, 5},
+                          {5, -1, 4},
+                          {5, std::numeric_limits<std::int32_t>::max(), 2},
+                          {5, std::numeric_limits<std::int32_t>::min(), 2},
+                          {6, 7, 1},
+                          {6, 0, 6},
+                          {1, 2, 1},
+                          {1, std::numeric_limits<std::int32_t>::min(), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels, stored " + std::to_string(c.stored));
+        LevelCycle cycle(c.levels);
+        engine::Service<LevelCycle>::Scoped installed(cycle);
+        EXPECT_EQ(Constants::WrapLevel(c.stored), c.played);
         logLines.clear();
-        Constants::SetGameLevel(stored);
-        EXPECT_EQ(Constants::WrapStoredLevel(), played);
-        EXPECT_EQ(Constants::GetGameLevel(), played);
+        Constants::SetGameLevel(c.stored);
+        EXPECT_EQ(Constants::WrapStoredLevel(), c.played);
+        EXPECT_EQ(Constants::GetGameLevel(), c.played);
         EXPECT_EQ(logLines,
-                  std::vector<std::string>{"PREF_GAME_LEVEL: the stored level " + std::to_string(stored) +
-                                           " is outside 1..5; playing level " + std::to_string(played)});
+                  std::vector<std::string>{"PREF_GAME_LEVEL: the stored level " + std::to_string(c.stored) +
+                                           " is outside 1.." + std::to_string(c.levels) + "; playing level " +
+                                           std::to_string(c.played)});
     }
-    // A level of the cycle stays, without a word.
-    logLines.clear();
-    Constants::SetGameLevel(3);
-    EXPECT_EQ(Constants::WrapStoredLevel(), 3);
-    EXPECT_TRUE(logLines.empty());
-    EXPECT_EQ(Constants::NextLevel(5), 1);
-    EXPECT_EQ(Constants::NextLevel(3), 4);
+}
+
+// The cycle runs over the levels the assets hold: with five, 5 -> 1; with six, 5 -> 6 -> 1.
+TEST_F(ProgressFixture, TheNextLevelWrapsAfterTheLastLevelOfTheAssets) {
+    struct Case {
+        std::int32_t levels;
+        std::vector<std::int32_t> cycle;
+    };
+    const Case cases[] = {{5, {1, 2, 3, 4, 5, 1}}, {6, {1, 2, 3, 4, 5, 6, 1}}, {1, {1, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels");
+        LevelCycle cycle(c.levels);
+        engine::Service<LevelCycle>::Scoped installed(cycle);
+        EXPECT_EQ(Constants::LevelCount(), c.levels);
+        for (std::size_t i = 0; i + 1 < c.cycle.size(); ++i) {
+            EXPECT_EQ(Constants::NextLevel(c.cycle[i]), c.cycle[i + 1]);
+        }
+        // A level of the cycle stays, without a word.
+        logLines.clear();
+        Constants::SetGameLevel(c.levels);
+        EXPECT_EQ(Constants::WrapStoredLevel(), c.levels);
+        EXPECT_TRUE(logLines.empty());
+    }
 }
 
 } // namespace

@@ -255,10 +255,12 @@ def main():
                     column = offset - (broken.rfind("\n", 0, offset) + 1)
                     message = "%s:%d:%d: number overflow parsing '1e999'" % (file, line, column)
             else:
-                # The message names the map, not the store.
+                # The message names the map, not the store: a gap in the levels 1 to 5.
                 write(store, "PREF_GAME_LEVEL", 3)
                 os.remove(os.path.join(assets, "Map", "Map_3.json"))
-                message = "Map/Map_3.json: no such resource (looked for %s)" % os.path.join(assets, "Map", "Map_3.json")
+                message = ("Map/Map_3.json: no such resource (looked for %s): the levels run from 1 to 5 "
+                           "(Map/Map_5.json is there), each with a map and its map data"
+                           % os.path.join(assets, "Map", "Map_3.json"))
             before = digest(store)
             result = run(assets, data, extra)
             got = result.stderr.strip()

@@ -49,7 +49,7 @@ check "--level run" 0 $?
 [ "$(sqlite3 "$WORK/d1/prefs.sqlite3" "select value from prefs where key='PREF_GAME_LEVEL'")" = "3" ]
 check "--level stored" 0 $?
 
-# --level outside 1..5 is a command-line error and writes nothing.
+# --level beyond the maps of the assets (five shipped) is a command-line error and writes nothing.
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d1" --seconds 0.1 --level 6 2>"$WORK/e0"
 check "--level 6" 2 $?
 contains "--level 6 names the flag" "$WORK/e0" "--level: \"6\" is not a level from 1 to 5"

@@ -155,6 +155,29 @@ TEST(LevelValidatorTest, EachBrokenRuleIsNamedWithItsFile) {
              });
          },
          "Map/Map_2.json: the row of gates at z = 14.00 (G0, G1) leaves a gap from x = 0.6"},
+        {"a misspelt component type",
+         [](const AssetsCopy& a) {
+             a.Edit("Map/Map_4.json", [](json& d) {
+                 Named(Named(d["children"], "Doors")["children"], "Door0")["components"][0]["type"] =
+                     "EnemyDor";
+             });
+         },
+         "Map/Map_4.json: /children/6/children/0/components/0/type: unknown component type \"EnemyDor\""},
+        {"a door that takes no hit",
+         [](const AssetsCopy& a) {
+             a.Edit("Map/Map_3.json", [](json& d) {
+                 Named(Named(d["children"], "Doors")["children"], "Door0")["components"][0]["healthCount"] =
+                     0;
+             });
+         },
+         "Map/Map_3.json: object MainContainer/Map_3/Doors/Door0: EnemyDoor.healthCount is 0; a door takes "
+         "at "
+         "least 1 hit"},
+        {"a gap in the levels",
+         [](const AssetsCopy& a) {
+             fs::copy_file(a.root() / "Mapdata/MapData_2.json", a.root() / "Mapdata/MapData_7.json");
+         },
+         "Map/Map_6.json: no such resource"},
         {"a reference to a missing object",
          [](const AssetsCopy& a) {
              a.Edit("Prefab/CircleZone.json",

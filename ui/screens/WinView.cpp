@@ -219,8 +219,9 @@ engine::Routine WinView::WinViewToHomeView(std::int32_t moneyCount) {
         // A failing report is written to the log and skips the level advance; the rest goes on.
         try {
             PublishSDKManager::Log_level_complete(Constants::GetGameLevel());
-            // The advance wraps in the same write: stored apart, a level 6 would stay saved whenever
-            // the run ends in the pause below (killed, or the window closed) and no map loads for it.
+            // The advance wraps after the last level of the assets in the same write: stored apart,
+            // a level beyond them would stay saved whenever the run ends in the pause below (killed,
+            // or the window closed) and no map loads for it.
             Constants::SetGameLevel(Constants::NextLevel(Constants::GetGameLevel()));
         } catch (const std::exception& error) {
             engine::LogLine(error.what());
@@ -231,10 +232,6 @@ engine::Routine WinView::WinViewToHomeView(std::int32_t moneyCount) {
         audio->PlayGetCoinAudio();
     }
     co_await engine::WaitForSeconds(0.3);
-    // Levels 1 to 5 in a cycle.
-    if (Constants::GetGameLevel() > 5) {
-        Constants::SetGameLevel(1);
-    }
     scene().LoadScene("MyGame");
 }
 

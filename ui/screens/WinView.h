@@ -14,8 +14,9 @@ namespace game {
 // The win screen, over the in-level screen after a won level. It reveals itself in timed steps
 // (banner, caption, turning light rays), fills the unlock progress bar by a random gain, then
 // shows the reward of 60 coins and the next-level button (WinView.nextLevelBtn). The button pays
-// the reward, reports the completed level, advances the level (wrapping after 5) and reloads the
-// game scene. The payout runs once per opening, however many taps reach the button.
+// the reward, reports the completed level, advances the level (after the last level the assets
+// hold, back to 1) and reloads the game scene. The payout runs once per opening, however many
+// taps reach the button.
 class WinView : public AnimateView {
 public:
     WinView() : AnimateView(kLeaveOnPause) {}
