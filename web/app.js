@@ -307,11 +307,10 @@
     document.addEventListener('dblclick', stop, { passive: false });
 
     // Full screen on the first tap where the browser allows it, then the portrait lock.
-    const goFullscreen = () => {
-      document.removeEventListener('pointerdown', goFullscreen, true);
+    onActivation(() => {
       const root = document.documentElement;
       if (document.fullscreenElement || typeof root.requestFullscreen !== 'function') {
-        return;
+        return true;
       }
       try {
         root
@@ -321,8 +320,32 @@
       } catch (e) {
         // A browser without full screen for pages: the game runs in the page.
       }
+      return true;
+    });
+  }
+
+  // Calls `act` at each event that lets a page start sound or go full screen (the browser's user
+  // activation) until it returns true. A finger activates when it lifts, not when it lands: a
+  // touch's pointerdown and touchstart do not count, so a page that waits for them on a phone
+  // never gets the sound.
+  function onActivation(act) {
+    const events = ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown'];
+    const listener = (event) => {
+      if (event.type === 'pointerdown' && event.pointerType !== 'mouse') {
+        return;
+      }
+      if (event.type === 'pointerup' && event.pointerType === 'mouse') {
+        return;
+      }
+      if (act()) {
+        for (const type of events) {
+          document.removeEventListener(type, listener, true);
+        }
+      }
     };
-    document.addEventListener('pointerdown', goFullscreen, true);
+    for (const type of events) {
+      document.addEventListener(type, listener, true);
+    }
   }
 
   // ---- Saving a recording: a zip of the recording folder ----
@@ -550,6 +573,18 @@
       if (document.visibilityState === 'hidden') {
         sync.request();
       }
+    });
+    // The browser starts sound only at a tap: the game's audio context (SDL's) resumes at the
+    // first one that lets it, whichever screen is showing.
+    onActivation(() => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context) {
+        return false;
+      }
+      if (context.state === 'suspended') {
+        context.resume().catch(() => {});
+      }
+      return context.state === 'running';
     });
     // The game wants the keyboard (Escape pauses) as soon as it runs.
     canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
