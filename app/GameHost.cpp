@@ -9,6 +9,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Service.h"
 #include "engine/data/LoadError.h"
+#include "engine/platform/BrowserStorage.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlHapticDevice.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -66,6 +67,7 @@ Status GameHost::Start(const Config& config) {
             return Status::Fail(ExitCode::Failure, opened.error);
         }
         notices_ = opened.notices;
+        opened.prefs->SetCommitted(engine::BrowserStorage::CommittedHook());
         ownedPrefs_ = std::move(opened.prefs);
         prefs_ = ownedPrefs_.get();
     }

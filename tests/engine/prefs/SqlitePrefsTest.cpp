@@ -713,5 +713,30 @@ TEST_F(SqlitePrefsTest, ANewStoreInAReadOnlyFolderSaysSo) {
         true);
 }
 
+// The platform's hook (the browser's copy into its storage) runs once per commit that reached the
+// file, with the commit's values already in it, and not for a commit that failed.
+TEST_F(SqlitePrefsTest, EachCommitThatReachedTheFileCallsTheCommittedHook) {
+    const fs::path dir = Dir();
+    std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+    ASSERT_NE(prefs, nullptr);
+    std::vector<std::string> seen;
+    prefs->SetCommitted([&] {
+        RawDatabase raw(File(dir));
+        std::vector<std::string> rows = raw.Rows("SELECT key, value FROM prefs ORDER BY key");
+        seen.push_back(::testing::PrintToString(rows));
+    });
+    EXPECT_TRUE(prefs->SetInt("coins", 150));
+    {
+        PrefsOperation purchase(*prefs);
+        prefs->SetInt("upgrade", 2);
+        prefs->SetInt("coins", 50);
+        EXPECT_TRUE(purchase.Commit());
+    }
+    EXPECT_FALSE(prefs->SetFloat("volume", std::nanf("")));
+    EXPECT_THAT(seen, ::testing::ElementsAre(
+                          ::testing::PrintToString(std::vector<std::string>{"coins|150"}),
+                          ::testing::PrintToString(std::vector<std::string>{"coins|50", "upgrade|2"})));
+}
+
 } // namespace
 } // namespace engine
