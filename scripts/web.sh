@@ -65,6 +65,10 @@ for p in $WEB_PACKAGES; do
         missing="$missing $p"
     fi
 done
+# npm drives the browser test; a node from elsewhere may bring its own.
+if ! command -v npm >/dev/null 2>&1; then
+    missing="$missing npm"
+fi
 
 # The libraries are built from the Debian archive's own sources: without a deb-src entry,
 # one is added beside each Debian deb entry, with the same URIs and suites.

@@ -92,9 +92,14 @@ bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, con
         return false;
     }
 #endif
+#ifdef __EMSCRIPTEN__
+    // The browser shows a frame at each of the display's frames, which drive the game's.
+    vsync_ = kind == Kind::Window;
+#else
     if (kind == Kind::Window) {
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     }
+#endif
     return true;
 }
 
