@@ -1,0 +1,22 @@
+#!/bin/sh
+# The browser test: the web build's site in headless Chromium as a phone (tests/web/browser_test.mjs).
+#   tests/web/run.sh [--screenshot FILE] [--keep]
+# Needs the site (./scripts/web.sh --build-only makes build-web/site/) and Debian's Chromium
+# (on PATH, at /usr/bin/chromium, or named by $CHROMIUM); installs its driver, puppeteer-core
+# as pinned by tests/web/package-lock.json, into build-web/node/. No browser is downloaded.
+set -eu
+cd "$(dirname "$0")/../.."
+node_dir=build-web/node
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    echo "FAIL: the browser test needs node and npm (scripts/web.sh installs them)" >&2
+    exit 1
+fi
+# The driver, installed again only when the pinned versions change.
+mkdir -p "$node_dir"
+if ! cmp -s tests/web/package-lock.json "$node_dir/package-lock.json" ||
+    [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
+    cp tests/web/package.json tests/web/package-lock.json "$node_dir/"
+    # --ignore-scripts: no install step may fetch a browser.
+    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$node_dir" --ignore-scripts --no-audit --no-fund --loglevel=error
+fi
+exec node tests/web/browser_test.mjs "$@"
