@@ -65,6 +65,9 @@ async function until(what, probe, { timeout = 30000, every = 100 } = {}) {
         return last;
       }
     } catch (error) {
+      if (error instanceof StepError) {
+        throw error;
+      }
       last = error.message;
     }
     if (Date.now() > end) {
@@ -266,10 +269,27 @@ const state = (page) => run(page, () => window.shamble.state());
 const top = (s) => s.stack[s.stack.length - 1];
 
 async function waitForScreen(page, name, timeout = 60000) {
-  return until(`the screen ${name} on top`, async () => {
-    const s = await run(page, () => (window.shamble && window.shamble.running ? window.shamble.state() : null));
-    return s && top(s) === name ? s : false;
-  }, { timeout });
+  const end = Date.now() + timeout;
+  let stack = 'no game running';
+  for (;;) {
+    const seen = await run(page, () => ({
+      state: window.shamble && window.shamble.running ? window.shamble.state() : null,
+      message: document.body.dataset.page === 'message' ? document.getElementById('message').textContent : null,
+    }));
+    if (seen.message) {
+      fail(`waiting for ${name}, the page says "${seen.message}" instead of the game`);
+    }
+    if (seen.state) {
+      if (top(seen.state) === name) {
+        return seen.state;
+      }
+      stack = seen.state.stack.join(', ');
+    }
+    if (Date.now() > end) {
+      fail(`the screen ${name} is not on top within ${timeout / 1000} s (the screens: ${stack})`);
+    }
+    await sleep(100);
+  }
 }
 
 // The canvas' scale from CSS pixels to the game's screen pixels, and its CSS height.
@@ -554,6 +574,12 @@ async function main() {
       const shop = await phonePage(browser, 'shop');
       await shop.goto(`${base}?data=shop&clock=${CLOCK}`, { waitUntil: 'load' });
       await waitForScreen(shop, 'HomeView');
+      // The home screen's offline check stores the time of this visit.
+      await until('the time of the first visit stored', async () => {
+        const stamp = (await state(shop)).prefs.LAST_OPEN_TIMESTAMP;
+        return stamp !== undefined && stamp !== '0';
+      });
+      await run(shop, () => window.shamble.synced());
       // Four hours later, the offline earnings pay for an upgrade.
       await shop.goto(`${base}?data=shop&clock=${CLOCK + FOUR_HOURS}`, { waitUntil: 'load' });
       await waitForScreen(shop, 'OfflineMoneyView');
