@@ -45,8 +45,10 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== self.location.origin) {
     return;
   }
-  // The version is always asked of the network: it is how a new build is found.
+  // The version is always asked of the network: it is how a new build is found. Without a
+  // network the answer is this worker's own version, so the page keeps it.
   if (url.pathname.endsWith('/version.txt')) {
+    event.respondWith(fetch(request).catch(() => new Response(VERSION, { headers: { 'Content-Type': 'text/plain' } })));
     return;
   }
   // The page with any query (?seed=1&level=2) is the one page.

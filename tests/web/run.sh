@@ -11,6 +11,13 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     echo "FAIL: the browser test needs node and npm (scripts/web.sh installs them)" >&2
     exit 1
 fi
+# The site's icons are copies of the desktop's: a new icon must reach both.
+for size in 48 128 256; do
+    if ! cmp -s "packaging/icons/${size}x${size}/shamble.png" "web/icons/shamble-$size.png"; then
+        echo "FAIL: web/icons/shamble-$size.png differs from packaging/icons/${size}x${size}/shamble.png (copy it again)" >&2
+        exit 1
+    fi
+done
 # The driver, installed again only when the pinned versions change.
 mkdir -p "$node_dir"
 if ! cmp -s tests/web/package-lock.json "$node_dir/package-lock.json" ||
