@@ -24,6 +24,9 @@ if ! cmp -s tests/web/package-lock.json "$node_dir/package-lock.json" ||
     [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
     cp tests/web/package.json tests/web/package-lock.json "$node_dir/"
     # --ignore-scripts: no install step may fetch a browser.
-    PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$node_dir" --ignore-scripts --no-audit --no-fund --loglevel=error
+    if ! PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix "$node_dir" --ignore-scripts --no-audit --no-fund --loglevel=error; then
+        echo "FAIL: the browser test's driver could not be installed from the npm registry (npm ci in $node_dir)" >&2
+        exit 1
+    fi
 fi
 exec node tests/web/browser_test.mjs "$@"
