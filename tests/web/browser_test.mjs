@@ -638,6 +638,59 @@ async function main() {
       await first.close();
     });
 
+    // ---- What the page cannot run, and storage the browser refuses ----
+    await step({}, 'the page says what it cannot run, and plays on without storage', async () => {
+      const cases = [
+        {
+          what: 'a browser without WebGL 2',
+          url: '?data=nogl',
+          before: () => {
+            const getContext = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+              return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+            };
+          },
+          message: 'This game needs a browser with WebGL 2 and WebAssembly',
+        },
+        { what: 'a store name that is a path', url: '?data=..%2Fdefault', message: 'may only have letters, digits, - and _' },
+      ];
+      for (const c of cases) {
+        const page = await phonePage(browser, c.what);
+        if (c.before) {
+          await page.evaluateOnNewDocument(c.before);
+        }
+        await page.goto(base + c.url, { waitUntil: 'load' });
+        const seen = await until(`the page's message for ${c.what}`, () =>
+          run(page, () => document.body.dataset.page === 'message' && document.getElementById('message').textContent));
+        if (!seen.includes(c.message)) {
+          fail(`for ${c.what} the page says "${seen}", not "${c.message}"`);
+        }
+        if (await run(page, () => !!window.shamble)) {
+          fail(`for ${c.what} the page loaded the game all the same`);
+        }
+        await page.close();
+      }
+      // IndexedDB refused, as in some private modes: said on screen, and the game plays.
+      const page = await phonePage(browser, 'no storage');
+      await page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = () => {
+          throw new DOMException('refused for the test', 'QuotaExceededError');
+        };
+      });
+      await page.goto(`${base}?data=nostorage`, { waitUntil: 'load' });
+      await waitForScreen(page, 'HomeView');
+      const banner = await run(page, () => {
+        const b = document.getElementById('banner');
+        return b.hidden ? null : b.textContent;
+      });
+      if (!banner || !/does not keep the game's progress/.test(banner)) {
+        fail(`with IndexedDB refused the page shows no notice (banner: ${JSON.stringify(banner)})`);
+      }
+      await pressButton(page, 'HomeView.startBtn');
+      await waitForScreen(page, 'GameView', 15000);
+      await page.close();
+    });
+
     await step({}, 'no error in the console', async () => {
       if (consoleProblems.length > 0) {
         fail(consoleProblems.join('\n  '));
