@@ -2,7 +2,7 @@
 // phone (390 x 844 CSS pixels at pixel ratio 3, touch). Each step says what it checks and, when
 // it fails, what it saw. Run through tests/web/run.sh, which installs the driver.
 //
-//   node tests/web/browser_test.mjs [--site DIR] [--screenshot FILE] [--keep]
+//   node tests/web/browser_test.mjs [--site DIR] [--screenshot FILE [--screenshot-at S]] [--keep]
 //
 // The steps: the home screen draws; a tap starts the level and the music; a touch drag steers;
 // a two-finger pinch zooms; a purchase survives the browser being killed; a second tab on the
@@ -320,12 +320,16 @@ async function tap(page, at) {
   await touch(page, 'touchEnd', []);
 }
 
+// Taps the button NAME once it is on screen and takes taps (a screen that slides in shows its
+// buttons a moment after it is on top).
 async function pressButton(page, name) {
-  const s = await state(page);
-  const button = s.buttons[name];
-  if (!button) {
-    fail(`no button ${name} on screen (buttons: ${Object.keys(s.buttons).join(', ')})`);
-  }
+  let seen = [];
+  const button = await until(`the button ${name} on screen`, async () => {
+    const s = await state(page);
+    seen = Object.keys(s.buttons);
+    const b = s.buttons[name];
+    return b && b.interactable ? b : false;
+  }, { timeout: 5000 }).catch((error) => fail(`${error.message}; buttons: ${seen.join(', ') || 'none'}`));
   await tap(page, await centreOf(page, button.rect));
 }
 
@@ -503,7 +507,7 @@ async function main() {
     });
 
     if (screenshotFile) {
-      await savePicture(browser, base, screenshotFile, Number(option('--screenshot-at', '8')));
+      await savePicture(browser, base, screenshotFile, Number(option('--screenshot-at', '6.5')));
     }
 
     // ---- A recording, saved from the page, replays on the desktop ----
