@@ -619,27 +619,43 @@ async function main() {
 
     // ---- One game per store ----
     await step({}, 'a second tab on the same store is refused', async () => {
-      const first = await phonePage(browser, 'first tab');
-      await first.goto(`${base}?data=tabs`, { waitUntil: 'load' });
-      await waitForScreen(first, 'HomeView');
-      const before = await state(first);
-      const second = await phonePage(browser, 'second tab');
-      await second.goto(`${base}?data=tabs`, { waitUntil: 'load' });
-      await until('the refusal on the second tab', () =>
-        run(second, () => document.body.innerText.includes('The game is already open in another tab')),
-      { timeout: 10000 });
-      if (await run(second, () => typeof window.createShamble !== 'undefined' || !!window.shamble)) {
-        fail('the second tab loaded the game all the same');
+      // With the Web Locks API, and with the heartbeat that stands in where a browser lacks it.
+      const withoutLocks = () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+      for (const [how, before] of [['Web Locks', null], ['the heartbeat', withoutLocks]]) {
+        const open = async (label) => {
+          const page = await phonePage(browser, `${label} (${how})`);
+          if (before) {
+            await page.evaluateOnNewDocument(before);
+          }
+          await page.goto(`${base}?data=tabs${before ? '-heartbeat' : ''}`, { waitUntil: 'load' });
+          return page;
+        };
+        const first = await open('first tab');
+        await waitForScreen(first, 'HomeView');
+        if (before && !(await run(first, () => !navigator.locks && !!localStorage.getItem('shamble-store-tabs-heartbeat')))) {
+          fail('without Web Locks the first tab keeps no heartbeat');
+        }
+        const before1 = await state(first);
+        const second = await open('second tab');
+        await until(`the refusal on the second tab (${how})`, () =>
+          run(second, () => document.body.innerText.includes('The game is already open in another tab')),
+        { timeout: 10000 });
+        if (await run(second, () => typeof window.createShamble !== 'undefined' || !!window.shamble)) {
+          fail(`the second tab loaded the game all the same (${how})`);
+        }
+        // Back to the first tab (a tab behind another runs no frames): its game goes on.
+        await first.bringToFront();
+        await sleep(500);
+        const after = await state(first);
+        if (JSON.stringify(after.prefs) !== JSON.stringify(before1.prefs)) {
+          fail(`the first tab's store changed (${how}): ${JSON.stringify(before1.prefs)} → ${JSON.stringify(after.prefs)}`);
+        }
+        if (!(after.frames > before1.frames)) {
+          fail(`the first tab stopped running frames (${how})`);
+        }
+        await second.close();
+        await first.close();
       }
-      const after = await state(first);
-      if (JSON.stringify(after.prefs) !== JSON.stringify(before.prefs)) {
-        fail(`the first tab's store changed: ${JSON.stringify(before.prefs)} → ${JSON.stringify(after.prefs)}`);
-      }
-      if (!(after.frames > before.frames)) {
-        fail('the first tab stopped running frames');
-      }
-      await second.close();
-      await first.close();
     });
 
     // ---- What the page cannot run, and storage the browser refuses ----
