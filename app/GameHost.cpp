@@ -4,6 +4,7 @@
 #include "app/GameComponents.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "analytics/AnalyticsSettings.h"
 #include "engine/core/Layers.h"
@@ -42,7 +43,13 @@ Status GameHost::Start(const Config& config) {
     input_.SetScreenSize({config.screenWidth, config.screenHeight});
 
     // The log reaches the trace from the first line on, store notices included.
-    logSink_ = log_.AddSink([this](std::string_view line) { trace_.Emit("log", {{"text", line}}); });
+    logSink_ = log_.AddSink([this](std::string_view line) {
+        trace_.Emit("log", {{"text", line}});
+#ifdef __EMSCRIPTEN__
+        // In the browser the log is the console's (standard output goes to console.log).
+        std::cout << line << std::endl;
+#endif
+    });
     if (std::string error; config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
         return Status::Fail(ExitCode::Failure, error);
     }

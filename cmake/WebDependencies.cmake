@@ -5,6 +5,10 @@
 set(SHAMBLE_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH
     "Prefix of the libraries built for the web by scripts/web-deps.sh")
 set(WEB_INCLUDE "${SHAMBLE_WEB_DEPS}/include")
+# The game throws and catches C++ exceptions (load errors, bad input): emscripten ignores them
+# unless told.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 set(WEB_LIB "${SHAMBLE_WEB_DEPS}/lib")
 foreach(library libSDL2.a libSDL2_mixer.a libBulletDynamics.a libDetourCrowd.a libsqlite3.a libstb.a)
     if(NOT EXISTS "${WEB_LIB}/${library}")

@@ -118,11 +118,12 @@ export SHAMBLE_WEB_JOBS="$jobs"
 
 # The game, with the project's own CMakeLists; the libraries are found in build-web/deps.
 prefix="$(pwd)/build-web/deps/prefix"
-if [ ! -f build-web/build.ninja ]; then
-    emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHAMBLE_WEB=ON \
-        -DSHAMBLE_BUILD_BENCH=OFF -DSHAMBLE_WEB_DEPS="$prefix" \
-        -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-fi
+# The test suites run under the machine's node as it is (emscripten's default adds a flag that
+# today's node refuses).
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHAMBLE_WEB=ON \
+    -DSHAMBLE_BUILD_BENCH=OFF -DSHAMBLE_WEB_DEPS="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 if [ "$tests" = 1 ]; then
     cmake --build build-web -j "$jobs"
 else

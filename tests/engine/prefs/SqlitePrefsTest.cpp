@@ -95,7 +95,7 @@ private:
 
 // The child's side of RunInChild: runs body and ends the process with 0 when no expectation
 // failed, else with 1 after printing the failures on standard error for the parent to show.
-[[noreturn]] void RunAndExit(const std::function<void()>& body, bool dropRoot) {
+[[noreturn, maybe_unused]] void RunAndExit(const std::function<void()>& body, bool dropRoot) {
     if (dropRoot && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         std::fprintf(stderr, "cannot leave root\n");
@@ -119,16 +119,24 @@ private:
 // end without a failed expectation. With dropRoot the child first becomes the unprivileged user
 // "nobody", for whom file permissions hold.
 void RunInChild(const std::function<void()>& body, bool dropRoot) {
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(RunAndExit(body, dropRoot), ::testing::ExitedWithCode(0), "");
+#else
+    // No child processes here (the web build under node): the rest of the test does not apply.
+    (void)body;
+    (void)dropRoot;
+    GTEST_SKIP() << "needs a child process";
+#endif
 }
 
 class SqlitePrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("shamble-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(root_);
+        // A fresh folder of its own (mkdtemp): the process id alone is the same for every test
+        // program under node.
+        std::string pattern = (fs::temp_directory_path() / "shamble-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
         log_.AddSink([this](std::string_view line) { logLines_.emplace_back(line); });
     }
 
