@@ -8,8 +8,8 @@
   const NOT_SUPPORTED = 'This game needs a browser with WebGL 2 and WebAssembly';
   const ALREADY_OPEN = 'The game is already open in another tab';
   const STORAGE_REFUSED =
-    'This browser does not keep the game\'s progress (private mode or no space): play goes on, ' +
-    'but coins and levels are lost when the page closes.';
+    'This browser does not keep the game\'s progress (private mode or no space). ' +
+    'Play on: coins and levels last until the page closes.';
 
   const el = (id) => document.getElementById(id);
   const canvas = el('canvas');
@@ -494,6 +494,49 @@
 
   // ---- The game ----
 
+  // Bytes loaded and expected of the two big downloads, for the loading bar.
+  const downloads = { wasm: [0, 0], data: [0, 0] };
+  function showDownloads() {
+    const parts = [downloads.wasm, downloads.data].filter(([, total]) => total > 0);
+    const loaded = parts.reduce((sum, [l, t]) => sum + Math.min(l, t), 0);
+    const total = parts.reduce((sum, [, t]) => sum + t, 0);
+    if (total > 0) {
+      setProgress(0.02 + 0.93 * (loaded / total), 'Loading');
+    }
+  }
+
+  // The game's code, compiled while it downloads (as the module itself would), with its bytes
+  // counted on a second branch of the same stream for the loading bar.
+  async function instantiateCounting(imports, receive, onProgress) {
+    const response = await fetch('shamble.wasm', { credentials: 'same-origin' });
+    if (!response.ok) {
+      throw new Error('shamble.wasm: HTTP ' + response.status);
+    }
+    // A compressed transfer's length counts other bytes than the stream gives: no total then.
+    const length = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    let result;
+    if (response.body && typeof response.body.tee === 'function' && WebAssembly.instantiateStreaming && length > 0) {
+      const [forCompile, forCount] = response.body.tee();
+      downloads.wasm = [0, length];
+      const counting = (async () => {
+        const reader = forCount.getReader();
+        for (;;) {
+          const { done, value } = await reader.read();
+          if (done) {
+            break;
+          }
+          downloads.wasm[0] += value.length;
+          onProgress();
+        }
+      })();
+      const streamed = new Response(forCompile, { headers: { 'Content-Type': 'application/wasm' } });
+      [result] = await Promise.all([WebAssembly.instantiateStreaming(streamed, imports), counting]);
+    } else {
+      result = await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+    }
+    receive(result.instance, result.module);
+  }
+
   function loadScript(src) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
@@ -533,8 +576,16 @@
         // "Downloading data... (loaded/total)" while the data file comes.
         const m = /\((\d+)\/(\d+)\)/.exec(text || '');
         if (m && Number(m[2]) > 0) {
-          setProgress(0.9 * (Number(m[1]) / Number(m[2])), 'Loading');
+          downloads.data = [Number(m[1]), Number(m[2])];
+          showDownloads();
         }
+      },
+      instantiateWasm: (imports, receive) => {
+        instantiateCounting(imports, receive, () => showDownloads()).catch((error) => {
+          stopped = true;
+          showMessage('The game could not be loaded (' + error.message + '). Check the connection and reload the page.');
+        });
+        return {};
       },
       monitorRunDependencies: (left) => {
         if (left === 0) {

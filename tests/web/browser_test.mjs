@@ -186,6 +186,7 @@ function serve(dir) {
       }
       response.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'Content-Length': body.length,
         'Cache-Control': 'no-cache',
       });
       response.end(body);
@@ -303,6 +304,16 @@ const canvasScale = (page) =>
 async function centreOf(page, rect) {
   const k = await canvasScale(page);
   return { x: (rect[0] + rect[2] / 2) / k.sx, y: k.cssHeight - (rect[1] + rect[3] / 2) / k.sy };
+}
+
+// The home screen's offline check stores the time of the visit a moment after the screen shows;
+// waits for that commit to be in IndexedDB.
+async function visitStored(page) {
+  await until('the time of the visit stored', async () => {
+    const stamp = (await state(page)).prefs.LAST_OPEN_TIMESTAMP;
+    return stamp !== undefined && stamp !== '0';
+  });
+  await run(page, () => window.shamble.synced());
 }
 
 let touchId = 1;
@@ -578,12 +589,7 @@ async function main() {
       const shop = await phonePage(browser, 'shop');
       await shop.goto(`${base}?data=shop&clock=${CLOCK}`, { waitUntil: 'load' });
       await waitForScreen(shop, 'HomeView');
-      // The home screen's offline check stores the time of this visit.
-      await until('the time of the first visit stored', async () => {
-        const stamp = (await state(shop)).prefs.LAST_OPEN_TIMESTAMP;
-        return stamp !== undefined && stamp !== '0';
-      });
-      await run(shop, () => window.shamble.synced());
+      await visitStored(shop);
       // Four hours later, the offline earnings pay for an upgrade.
       await shop.goto(`${base}?data=shop&clock=${CLOCK + FOUR_HOURS}`, { waitUntil: 'load' });
       await waitForScreen(shop, 'OfflineMoneyView');
@@ -632,6 +638,7 @@ async function main() {
         };
         const first = await open('first tab');
         await waitForScreen(first, 'HomeView');
+        await visitStored(first);
         if (before && !(await run(first, () => !navigator.locks && !!localStorage.getItem('shamble-store-tabs-heartbeat')))) {
           fail('without Web Locks the first tab keeps no heartbeat');
         }

@@ -137,6 +137,9 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "shamble-prefs-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
+        // Open to every user, as a folder made by the game is: some tests run as "nobody".
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
         log_.AddSink([this](std::string_view line) { logLines_.emplace_back(line); });
     }
 
