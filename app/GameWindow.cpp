@@ -24,7 +24,12 @@ constexpr bool kBrowser = true;
 constexpr bool kBrowser = false;
 #endif
 
+// In the browser the figures always go to the console when a run ends (--seconds): the page has
+// no environment to ask for them.
 bool StatsWanted() {
+    if (kBrowser) {
+        return true;
+    }
     const char* wanted = std::getenv("SHAMBLE_FRAME_STATS");
     return wanted != nullptr && *wanted != '\0' && *wanted != '0';
 }
