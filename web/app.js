@@ -480,15 +480,35 @@
 
   // ---- The service worker: the site from the cache, so that it starts without a network ----
 
+  // The files whose change makes a new version of the site (sw.js is the browser's to watch).
+  const SITE_FILES = ['index.html', 'app.js', 'style.css', 'manifest.webmanifest', 'shamble.js', 'shamble.wasm', 'shamble.data'];
+
+  // The site's version: a hash of what the server says of each file (its ETag, date and length),
+  // asked with HEAD past every cache. Any rebuild changes it, and the site needs nothing written
+  // by its build for it.
+  async function siteVersion() {
+    const facts = await Promise.all(
+      SITE_FILES.map(async (file) => {
+        const response = await fetch(file, { method: 'HEAD', cache: 'no-store' });
+        if (!response.ok) {
+          throw new Error(file + ': HTTP ' + response.status);
+        }
+        const h = response.headers;
+        return [file, h.get('ETag'), h.get('Last-Modified'), h.get('Content-Length')].join(' ');
+      }),
+    );
+    const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(facts.join('\n')));
+    return Array.from(new Uint8Array(digest).slice(0, 8), (b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  // A new version installs a new worker with a new cache. Without a network the worker
+  // registered before keeps serving.
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext || navigator.onLine === false) {
       return;
     }
-    // The build writes version.txt; a new version installs a new worker with a new cache. Without
-    // a network the worker registered before keeps serving.
-    fetch('version.txt', { cache: 'no-store' })
-      .then((response) => (response.ok ? response.text() : Promise.reject(new Error(response.status))))
-      .then((version) => navigator.serviceWorker.register('sw.js?v=' + encodeURIComponent(version.trim())))
+    siteVersion()
+      .then((version) => navigator.serviceWorker.register('sw.js?v=' + version))
       .catch(() => {});
   }
 

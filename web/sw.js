@@ -1,5 +1,5 @@
 // The site's service worker: on install it keeps every file of the site in a cache named after
-// the build's version (the page registers sw.js?v=VERSION, VERSION from version.txt), and
+// the site's version (the page registers sw.js?v=VERSION, VERSION a hash of the files' headers), and
 // serves them from that cache first, so that once loaded the game starts without a network.
 // A new version installs beside the old one, takes over, and removes the old caches.
 'use strict';
@@ -42,13 +42,23 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
-  if (request.method !== 'GET' || url.origin !== self.location.origin) {
+  if (url.origin !== self.location.origin) {
     return;
   }
-  // The version is always asked of the network: it is how a new build is found. Without a
-  // network the answer is this worker's own version, so the page keeps it.
-  if (url.pathname.endsWith('/version.txt')) {
-    event.respondWith(fetch(request).catch(() => new Response(VERSION, { headers: { 'Content-Type': 'text/plain' } })));
+  // The page's HEAD requests that work out the version go to the network; without one, the
+  // headers of the cached copy answer, so the page finds the version it already has.
+  if (request.method === 'HEAD') {
+    event.respondWith(
+      fetch(request).catch(() =>
+        caches
+          .open(CACHE)
+          .then((cache) => cache.match(url.href, { ignoreSearch: true }))
+          .then((hit) => (hit ? new Response(null, { status: hit.status, headers: hit.headers }) : Response.error())),
+      ),
+    );
+    return;
+  }
+  if (request.method !== 'GET') {
     return;
   }
   // The page with any query (?seed=1&level=2) is the one page.

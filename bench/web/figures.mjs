@@ -8,7 +8,7 @@
 //   the desktop's line for the same run in a 540 x 960 window under Xvfb beside it.
 // Needs ./scripts/web.sh --build-only (the site), the release build (build/shamble), xvfb-run
 // and the browser test's driver (tests/web/run.sh installs it into build-web/node).
-import { execFileSync, spawn } from 'child_process';
+import { execFileSync, spawn, spawnSync } from 'child_process';
 import { createRequire } from 'module';
 import fs from 'fs';
 import os from 'os';
@@ -190,14 +190,10 @@ function desktopRun(crowd) {
     execFileSync(game, ['--headless', '--seconds', '0', ...common], { stdio: 'ignore' });
     execFileSync('sqlite3', [path.join(dir, 'prefs.sqlite3'), `insert or replace into prefs values('PREF_UpgradeLevel_0','int',${crowd})`]);
   }
-  let out = '';
-  try {
-    out = execFileSync('xvfb-run', ['-a', '-s', '-screen 0 540x960x24', game, '--autoplay', '--seed', '1', '--level', '1',
-                                    '--seconds', String(seconds), '--screen', '540x960', ...common],
-                       { env: { ...process.env, SHAMBLE_FRAME_STATS: '1' }, stdio: ['ignore', 'ignore', 'pipe'] }).toString();
-  } catch (error) {
-    out = String(error.stderr || error);
-  }
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 540x960x24', game, '--autoplay', '--seed', '1', '--level', '1',
+                                      '--seconds', String(seconds), '--screen', '540x960', ...common],
+                        { env: { ...process.env, SHAMBLE_FRAME_STATS: '1' }, encoding: 'utf8' });
+  const out = String(run.stderr || '');
   fs.rmSync(dir, { recursive: true, force: true });
   return out.split('\n').find((l) => l.startsWith('shamble: frames ')) || '(no figures)';
 }

@@ -187,6 +187,7 @@ function serve(dir) {
       response.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Content-Length': body.length,
+        'Last-Modified': fs.statSync(file).mtime.toUTCString(),
         'Cache-Control': 'no-cache',
       });
       response.end(body);
