@@ -464,7 +464,14 @@
       recordingFinished = true;
       Module._shamble_record_finish();
     }
-    return zipStored(folderEntries(Module.FS, RECORD_DIR, RECORDING_NAME));
+    const entries = folderEntries(Module.FS, RECORD_DIR, RECORDING_NAME);
+    // The folder's command line names it where the game wrote it; unzipped it is RECORDING_NAME.
+    const command = entries.find((entry) => entry.name === RECORDING_NAME + '/command.txt');
+    if (command) {
+      const text = new TextDecoder().decode(command.data).replace(/(--replay )\/record(?=\s|$)/g, '$1' + RECORDING_NAME);
+      command.data = new TextEncoder().encode(text);
+    }
+    return zipStored(entries);
   }
 
   function offerDownload(blob, fileName) {

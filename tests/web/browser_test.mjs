@@ -553,6 +553,10 @@ async function main() {
       if (!fs.existsSync(path.join(folder, 'script.txt'))) {
         fail(`the zip has no shamble-recording/script.txt: ${unzip.stdout.trim().split('\n').join(', ')}`);
       }
+      const command = fs.readFileSync(path.join(folder, 'command.txt'), 'utf8');
+      if (!command.includes('--replay shamble-recording')) {
+        fail(`the zip's command.txt does not name the unzipped folder: ${command.trim()}`);
+      }
       const desktop = [process.env.SHAMBLE_DESKTOP, path.join(root, 'build', 'app', 'shamble'), path.join(root, 'build', 'shamble')]
         .find((file) => file && fs.existsSync(file));
       if (desktop) {
