@@ -43,12 +43,18 @@ Status GameHost::Start(const Config& config) {
     input_.SetScreenSize({config.screenWidth, config.screenHeight});
 
     // The log reaches the trace from the first line on, store notices included.
-    logSink_ = log_.AddSink([this](std::string_view line) {
-        trace_.Emit("log", {{"text", line}});
+    // In the browser's window the log is the console's (standard output goes to console.log);
+    // headless, under node, the program's output stays the desktop's.
 #ifdef __EMSCRIPTEN__
-        // In the browser the log is the console's (standard output goes to console.log).
-        std::cout << line << std::endl;
+    const bool logToConsole = config.deviceOutputs;
+#else
+    const bool logToConsole = false;
 #endif
+    logSink_ = log_.AddSink([this, logToConsole](std::string_view line) {
+        trace_.Emit("log", {{"text", line}});
+        if (logToConsole) {
+            std::cout << line << std::endl;
+        }
     });
     if (std::string error; config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
         return Status::Fail(ExitCode::Failure, error);

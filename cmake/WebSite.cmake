@@ -19,8 +19,22 @@ function(shamble_web_node_program target)
                         -sWASM_ASYNC_COMPILATION=0 -sENVIRONMENT=node)
 endfunction()
 
+# The assets as the browser gets them: the same files, the sound clips as IMA ADPCM WAV files
+# (a quarter of the size; scripts/web_assets.py).
+file(GLOB_RECURSE SHAMBLE_WEB_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set(SHAMBLE_WEB_ASSETS ${PROJECT_BINARY_DIR}/web-assets)
+add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/web-assets.stamp
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/web_assets.py ${PROJECT_SOURCE_DIR}/assets ${SHAMBLE_WEB_ASSETS}
+    COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/web-assets.stamp
+    DEPENDS ${SHAMBLE_WEB_ASSET_FILES} ${PROJECT_SOURCE_DIR}/scripts/web_assets.py
+    COMMENT "The web build's assets (sound clips as IMA ADPCM)"
+    VERBATIM)
+add_custom_target(shamble_web_assets DEPENDS ${PROJECT_BINARY_DIR}/web-assets.stamp)
+
 # The page's game.
 set_target_properties(shamble PROPERTIES SUFFIX ".js")
+add_dependencies(shamble shamble_web_assets)
 target_link_options(shamble PRIVATE
     ${SHAMBLE_WEB_COMMON_LINK}
     -sMODULARIZE=1 -sEXPORT_NAME=createShamble -sENVIRONMENT=web
@@ -32,10 +46,9 @@ target_link_options(shamble PRIVATE
     # SDL's audio resumes the browser's AudioContext on the first tap through $autoResumeAudioContext
     # and $dynCall: named in a file, since a $ on the command line is the shell's.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/WebLibraryFunctions.json"
-    "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${SHAMBLE_WEB_ASSETS}@/assets"
     "SHELL:--preload-file ${SHAMBLE_WEB_FONT}@${SHAMBLE_WEB_FONT}")
-file(GLOB_RECURSE SHAMBLE_WEB_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set_property(TARGET shamble APPEND PROPERTY LINK_DEPENDS ${SHAMBLE_WEB_ASSET_FILES} ${SHAMBLE_WEB_FONT})
+set_property(TARGET shamble APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/web-assets.stamp ${SHAMBLE_WEB_FONT})
 
 # The game for node, headless: the same library, the same main().
 add_executable(shamble_node ${PROJECT_SOURCE_DIR}/app/main.cpp)
