@@ -163,12 +163,18 @@ EOF
     stamp headers "$v"
 }
 
+# One library: `web-deps.sh --one NAME` builds it in a shell of its own, where a failing step
+# stops it before its stamp is written (inside an `if`, the shell would carry on).
+if [ "${1:-}" = --one ]; then
+    "build_$2"
+    exit 0
+fi
+
 # Each library in the background with its own log; the mixer waits for SDL2.
 failed=0
 run() {
     name="$1"
-    shift
-    if "$@" >"$logs/$name.log" 2>&1; then
+    if sh "$root/scripts/web-deps.sh" --one "$2" >"$logs/$name.log" 2>    if sh "$0" --one "$2" >"$logs/$name.log" 2>&1; then1; then
         echo "web-deps: $name ready"
     else
         echo "web-deps: $name failed; the end of $logs/$name.log:" >&2
@@ -176,17 +182,17 @@ run() {
         return 1
     fi
 }
-run headers build_headers &
+run headers headers &
 p1=$!
-run sqlite build_sqlite &
+run sqlite sqlite &
 p2=$!
-run bullet build_bullet &
+run bullet bullet &
 p3=$!
-run recast build_recast &
+run recast recast &
 p4=$!
-run gtest build_gtest &
+run gtest gtest &
 p5=$!
-(run sdl2 build_sdl2 && run sdl2_mixer build_mixer) &
+(run sdl2 sdl2 && run sdl2_mixer mixer) &
 p6=$!
 for p in $p1 $p2 $p3 $p4 $p5 $p6; do
     wait "$p" || failed=1
