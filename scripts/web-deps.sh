@@ -174,7 +174,7 @@ fi
 failed=0
 run() {
     name="$1"
-    if sh "$root/scripts/web-deps.sh" --one "$2" >"$logs/$name.log" 2>    if sh "$0" --one "$2" >"$logs/$name.log" 2>&1; then1; then
+    if sh "$root/scripts/web-deps.sh" --one "$2" >"$logs/$name.log" 2>&1; then
         echo "web-deps: $name ready"
     else
         echo "web-deps: $name failed; the end of $logs/$name.log:" >&2
