@@ -10,7 +10,9 @@ CivilTime CivilTimeOf(std::int64_t seconds) {
     // stored time beyond some 5.8 million years would overflow); the calendar is H. Hinnant's
     // civil_from_days in 64-bit arithmetic, so any count has a defined date.
     const std::int64_t days = FloorDivide(seconds, 86'400);
-    const std::int64_t inDay = seconds - days * 86'400;
+    // The remainder taken directly: days * 86 400 would not fit for the earliest times.
+    const std::int64_t remainder = seconds % 86'400;
+    const std::int64_t inDay = remainder < 0 ? remainder + 86'400 : remainder;
     const std::int64_t z = days + 719'468;
     const std::int64_t era = FloorDivide(z, 146'097);
     const std::int64_t dayOfEra = z - era * 146'097;
