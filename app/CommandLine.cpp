@@ -12,6 +12,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Script.h"
+#include "engine/core/CharConv.h"
 
 namespace app {
 
@@ -29,7 +30,7 @@ template <typename T> std::optional<T> ParseWhole(std::string_view text) {
 
 std::optional<double> ParseFinite(std::string_view text) {
     double value = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }
@@ -302,7 +303,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
             return {options, {}};
         }
     }
-    if (std::ranges::find(args, "--version") != args.end()) {
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
         Options options;
         options.version = true;
         return {options, {}};

@@ -5,11 +5,13 @@
 #include "app/ScreenTexts.h"
 
 #include <cmath>
+#include <iostream>
 
 #include "analytics/AnalyticsSettings.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Service.h"
 #include "engine/data/LoadError.h"
+#include "engine/platform/BrowserStorage.h"
 #include "engine/platform/SdlAudio.h"
 #include "engine/platform/SdlHapticDevice.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -43,7 +45,19 @@ Status GameHost::Start(const Config& config) {
     input_.SetScreenSize({config.screenWidth, config.screenHeight});
 
     // The log reaches the trace from the first line on, store notices included.
-    logSink_ = log_.AddSink([this](std::string_view line) { trace_.Emit("log", {{"text", line}}); });
+    // In the browser's window the log is the console's (standard output goes to console.log);
+    // headless, under node, the program's output stays the desktop's.
+#ifdef __EMSCRIPTEN__
+    const bool logToConsole = config.deviceOutputs;
+#else
+    const bool logToConsole = false;
+#endif
+    logSink_ = log_.AddSink([this, logToConsole](std::string_view line) {
+        trace_.Emit("log", {{"text", line}});
+        if (logToConsole) {
+            std::cout << line << std::endl;
+        }
+    });
     if (std::string error; config.tracePath && !trace_.OpenFile(*config.tracePath, error)) {
         return Status::Fail(ExitCode::Failure, error);
     }
@@ -80,6 +94,7 @@ Status GameHost::Start(const Config& config) {
             return Status::Fail(ExitCode::Failure, opened.error);
         }
         notices_ = opened.notices;
+        opened.prefs->SetCommitted(engine::BrowserStorage::CommittedHook());
         ownedPrefs_ = std::move(opened.prefs);
         prefs_ = ownedPrefs_.get();
     }

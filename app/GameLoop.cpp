@@ -286,14 +286,22 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
     return Flow::Continue;
 }
 
-Status GameLoop::Run(ScriptSource* script) {
-    if (!script && !frameLimit_ && !(settings_.window && settings_.window->realTime())) {
+void GameLoop::Start() {
+    if (!frameLimit_ && !(settings_.window && settings_.window->realTime())) {
         double seconds = settings_.autoplay && settings_.levels ? kSecondsPerAutoplayLevel * *settings_.levels
                                                                 : kDefaultRunSeconds;
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(seconds));
     }
+}
+
+bool GameLoop::Step() {
+    return Frame() == Flow::Continue;
+}
+
+Status GameLoop::Run(ScriptSource* script) {
     if (!script) {
-        while (Frame() == Flow::Continue) {
+        Start();
+        while (Step()) {
         }
         return Status::Ok();
     }

@@ -60,6 +60,14 @@ public:
     // with a message that names the file, the line and what is wrong.
     Status Run(ScriptSource* script);
 
+    // A run without a script, one frame at a time: Start once, then Step for every frame until
+    // it returns false (the run has ended normally). Run(nullptr) is exactly that; the browser
+    // calls Step once per display frame instead of looping. Each Step is the frame step the
+    // window, the headless runner and the browser share: the window's input, the frame (which
+    // draws it) and the window's present.
+    void Start();
+    bool Step();
+
     // Raised from a signal handler to end the run cleanly after the current frame.
     static std::atomic<bool>& StopFlag();
 

@@ -18,7 +18,18 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
+// In the browser the figures always go to the console when a run ends (--seconds): the page has
+// no environment to ask for them.
 bool StatsWanted() {
+    if (kBrowser) {
+        return true;
+    }
     const char* wanted = std::getenv("SHAMBLE_FRAME_STATS");
     return wanted != nullptr && *wanted != '\0' && *wanted != '0';
 }
@@ -109,7 +120,9 @@ void GameWindow::AfterFrame() {
     }
     Clock::time_point ran = Clock::now();
     window_->Swap();
-    // Without vsync (or faster than --fps) the frame waits for its turn.
+#ifndef __EMSCRIPTEN__
+    // Without vsync (or faster than --fps) the frame waits for its turn. In the browser the
+    // display's frames pace the game and a wait would only hold the page up.
     nextFrame_ += period_;
     Clock::time_point now = Clock::now();
     if (now < nextFrame_) {
@@ -117,6 +130,7 @@ void GameWindow::AfterFrame() {
     } else if (now - nextFrame_ > period_) {
         nextFrame_ = now;
     }
+#endif
     double draw = renderer_->lastDrawSeconds();
     double inFrame = Seconds(ran - frameStart_);
     for (Stats* s : {&stats_, &titleWindow_}) {
@@ -127,8 +141,9 @@ void GameWindow::AfterFrame() {
     }
     updateTimes_.Add(std::max(0.0, inFrame - draw));
     drawTimes_.Add(draw);
-    // Once a second, the frame rate in the title.
-    if (Clock::now() - titleSince_ >= std::chrono::seconds(1) && titleWindow_.intervalSeconds > 0.0) {
+    // Once a second, the frame rate in the title (on the desktop: the page has its own).
+    if (!kBrowser && Clock::now() - titleSince_ >= std::chrono::seconds(1) &&
+        titleWindow_.intervalSeconds > 0.0) {
         char title[64];
         std::snprintf(title, sizeof title, "shamble - %.0f fps",
                       static_cast<double>(titleWindow_.intervals) / titleWindow_.intervalSeconds);

@@ -91,7 +91,13 @@ bool Recorder::Attach(GameHost& host, RecordedRun run, std::string& error) {
 
     host.input().SetReportObserver([this](const engine::Input::Report& report) {
         using Kind = engine::Input::Report::Kind;
-        std::string finger = std::to_string(report.fingerId);
+        if (report.kind == Kind::CancelAll) {
+            recordedFingers_.clear();
+        }
+        std::string finger = std::to_string(RecordedFinger(report.fingerId, report.kind == Kind::Down));
+        if (report.kind == Kind::Up) {
+            recordedFingers_.erase(report.fingerId);
+        }
         switch (report.kind) {
         case Kind::Down:
             WriteLine("touch " + finger + " down " + Exact(report.position.x) + " " +
@@ -127,6 +133,27 @@ bool Recorder::Attach(GameHost& host, RecordedRun run, std::string& error) {
 
 void Recorder::WriteLine(const std::string& line) {
     script_ << line << '\n';
+}
+
+int Recorder::RecordedFinger(int fingerId, bool down) {
+    auto found = recordedFingers_.find(fingerId);
+    if (found != recordedFingers_.end()) {
+        return found->second;
+    }
+    // The lowest number no finger on the screen has; a finger the recording has not seen go down
+    // keeps its own number when that is a script's.
+    int number = 0;
+    for (bool taken = true; taken && number < kRecordedFingers; number += taken ? 1 : 0) {
+        taken = false;
+        for (const auto& [id, recorded] : recordedFingers_) {
+            taken = taken || recorded == number;
+        }
+    }
+    if (!down && fingerId >= 0 && fingerId < kRecordedFingers) {
+        number = fingerId;
+    }
+    recordedFingers_[fingerId] = number;
+    return number;
 }
 
 bool Recorder::Close(std::string& error) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -53,11 +54,18 @@ public:
     static bool CopyStore(const std::filesystem::path& dir, std::filesystem::path& copy, std::string& error);
 
 private:
+    // A script numbers its fingers 0 to 9; the platform's touches have numbers of their own
+    // (from 10 on, one more for every touch): each finger on the screen is written as the
+    // lowest number no other finger there has.
+    static constexpr int kRecordedFingers = 10;
+    int RecordedFinger(int fingerId, bool down);
     void WriteLine(const std::string& line);
 
     std::filesystem::path dir_;
     std::ofstream script_;
     GameHost* host_ = nullptr;
+    // The number each finger on the screen is recorded under.
+    std::map<int, int> recordedFingers_;
     // The device clock as the frames alone would have moved it.
     double expectedClock_ = 0.0;
 };

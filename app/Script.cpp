@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/CharConv.h"
 #include "engine/input/Keyboard.h"
 
 namespace app {
@@ -66,7 +67,7 @@ public:
     template <typename T> bool Finite(std::string_view word, T& out) {
         std::string_view digits = WithoutPlus(word);
         T value{};
-        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        auto [end, ec] = engine::FromChars(digits.data(), digits.data() + digits.size(), value);
         if (end != digits.data() + digits.size() ||
             (ec != std::errc() && ec != std::errc::result_out_of_range)) {
             return Fail(word, "is not a number");

@@ -32,7 +32,12 @@ long MemoryNowKb() {
 // Bytes the program holds on the heap, kilobytes: unlike the resident set it does not count
 // freed memory the allocator keeps, so a leak shows in it first.
 long HeapInUseKb() {
+#ifdef __EMSCRIPTEN__
+    // The browser's allocator has only the older call.
+    return static_cast<long>(mallinfo().uordblks / 1024);
+#else
     return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
 }
 
 } // namespace

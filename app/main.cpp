@@ -20,6 +20,10 @@
 #include "engine/data/LoadError.h"
 #include "progress/Constants.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 using app::ExitCode;
@@ -52,20 +56,83 @@ public:
     Program(const app::Options& options, const char* argv0) : options_(options), argv0_(argv0) {}
 
     int Run() {
-        if (!Note(OpenReplay()) || !Note(OpenScript()) || !Note(StartHost())) {
+        if (!Begin()) {
             return ExitStatus();
         }
-        if (!Note(OpenScreen()) && !options_.headless) {
-            return ExitStatus();
-        }
-        app::InstallStopSignals();
         Note(Play());
-        app::DisarmStopDeadline();
-        Finish();
+        End();
         return ExitStatus();
     }
 
-private:
+    // The steps up to the first frame; false when the run ends before it (the status says why).
+    bool Begin() {
+        if (!Note(OpenReplay()) || !Note(OpenScript()) || !Note(StartHost())) {
+            return false;
+        }
+        if (!Note(OpenScreen()) && !options_.headless) {
+            return false;
+        }
+        app::InstallStopSignals();
+        if (!Note(StartPlay())) {
+            End();
+            return false;
+        }
+        return true;
+    }
+
+    // The steps after the last frame.
+    void End() {
+        if (soak_) {
+            soak_->Finish();
+            soak_.reset();
+        }
+        app::DisarmStopDeadline();
+        Finish();
+    }
+
+    // Whether the frames are the browser's to call, one per display frame (StepFrame), rather
+    // than the loop's: a window without a script in the browser.
+    bool BrowserDrivesFrames() const {
+#ifdef __EMSCRIPTEN__
+        return window_ && window_->isWindow() && !script_;
+#else
+        return false;
+#endif
+    }
+
+    // One frame of a run the browser drives; false once the run has ended (End has run).
+    bool StepFrame() {
+        bool more = false;
+        try {
+            more = loop_->Step();
+        } catch (const engine::LoadError& loadError) {
+            Note(Status::Fail(ExitCode::Failure, loadError.what()));
+        }
+        if (!more) {
+            End();
+        }
+        return more;
+    }
+
+    // The state snapshot of this moment, as --state writes it.
+    std::string State() const {
+        return host_.Snapshot().dump(2);
+    }
+
+    // Ends the --record recording now (its files closed and complete); false with the reason.
+    bool FinishRecording(std::string& error) {
+        return recorder_.Close(error);
+    }
+
+    int ExitStatus() const {
+        return static_cast<int>(exit_);
+    }
+
+    // The frames of the run, one after another (Begin first, End after).
+    Status Play() try { return loop_->Run(script_.get()); } catch (const engine::LoadError& loadError) {
+        return Status::Fail(ExitCode::Failure, loadError.what());
+    }
+
     // Says a failure and keeps the first one's exit status; whether the step went well.
     bool Note(const Status& status) {
         if (status.ok()) {
@@ -78,8 +145,7 @@ private:
         return false;
     }
 
-    int ExitStatus() const { return static_cast<int>(exit_); }
-
+private:
     // --replay: the recorded run's own settings and script, headless, on a fresh copy of its store.
     Status OpenReplay() {
         if (!options_.replay) {
@@ -187,8 +253,8 @@ private:
         return Status::Ok();
     }
 
-    // The level to play, the first scene and the frames of the run.
-    Status Play() try {
+    // The level to play, the loop and the first scene.
+    Status StartPlay() try {
         if (options_.record) {
             app::RecordedRun run;
             run.seed = seed_;
@@ -212,20 +278,18 @@ private:
             autoplayer_.emplace(host_, *app::AutoPlayer::StrategyNamed(options_.strategy));
         }
         // The loop listens from the first load on, so that `until scene` sees it too.
-        app::GameLoop loop(host_,
-                           {options_.fps, options_.seconds, autoplayer_ ? &*autoplayer_ : nullptr,
-                            options_.levels, window_ && window_->isWindow() ? window_.get() : nullptr});
-        std::optional<app::SoakReport> soak;
+        loop_.emplace(host_, app::GameLoop::Settings{
+                                 options_.fps, options_.seconds, autoplayer_ ? &*autoplayer_ : nullptr,
+                                 options_.levels, window_ && window_->isWindow() ? window_.get() : nullptr});
         if (options_.soakReport) {
-            soak.emplace(host_, *options_.soakReport, std::cout);
+            soak_.emplace(host_, *options_.soakReport, std::cout);
         }
         host_.scene().LoadScene(options_.scene);
         host_.scene().FlushSceneLoad();
-        Status played = loop.Run(script_.get());
-        if (soak) {
-            soak->Finish();
+        if (BrowserDrivesFrames()) {
+            loop_->Start();
         }
-        return played;
+        return Status::Ok();
     } catch (const engine::LoadError& loadError) {
         return Status::Fail(ExitCode::Failure, loadError.what());
     }
@@ -281,9 +345,50 @@ private:
     std::optional<app::AutoPlayer> autoplayer_;
     // Goes before the host: it takes the renderer out of the host's scene.
     std::unique_ptr<app::GameWindow> window_;
+    // The run's loop and the soak report over it, from the first scene load on.
+    std::optional<app::GameLoop> loop_;
+    std::optional<app::SoakReport> soak_;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser's run: it outlives main(), which returns to the browser once the first frame is
+// set up; the browser then calls BrowserFrame once per display frame (requestAnimationFrame:
+// none while the tab is hidden).
+Program* browserProgram = nullptr;
+
+void BrowserFrame(void*) {
+    if (browserProgram != nullptr && !browserProgram->StepFrame()) {
+        emscripten_cancel_main_loop();
+        std::cout << "shamble: the game has ended (exit status " << browserProgram->ExitStatus() << ")"
+                  << std::endl;
+    }
+}
+#endif
+
 } // namespace
+
+#ifdef __EMSCRIPTEN__
+// What the page and its tools call (docs/web.md).
+extern "C" {
+
+// The state snapshot of this moment as JSON (the --state file's object); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* shamble_state(void) {
+    static std::string state;
+    state = browserProgram != nullptr ? browserProgram->State() : std::string("null");
+    return state.c_str();
+}
+
+// Closes the --record recording's files so that the page can take the folder; the run goes on
+// unrecorded.
+EMSCRIPTEN_KEEPALIVE void shamble_record_finish(void) {
+    std::string error;
+    if (browserProgram != nullptr && !browserProgram->FinishRecording(error)) {
+        Say(error);
+    }
+}
+
+} // extern "C"
+#endif
 
 int main(int argc, char** argv) {
     app::CommandLineResult parsed = app::ParseCommandLine(argc, argv);
@@ -299,5 +404,19 @@ int main(int argc, char** argv) {
         std::cout << "shamble " << SHAMBLE_VERSION << '\n';
         return static_cast<int>(ExitCode::Ok);
     }
+#ifdef __EMSCRIPTEN__
+    browserProgram = new Program(*parsed.options, argv[0]);
+    if (!browserProgram->Begin()) {
+        return browserProgram->ExitStatus();
+    }
+    if (browserProgram->BrowserDrivesFrames()) {
+        // fps 0: the browser's display frames; main() unwinds here and the runtime stays.
+        emscripten_set_main_loop_arg(BrowserFrame, nullptr, 0, 1);
+    }
+    browserProgram->Note(browserProgram->Play());
+    browserProgram->End();
+    return browserProgram->ExitStatus();
+#else
     return Program(*parsed.options, argv[0]).Run();
+#endif
 }

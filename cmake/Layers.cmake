@@ -40,7 +40,8 @@ function(shamble_layer_check)
     endforeach()
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layers.txt CONTENT "${lines}" @ONLY)
 
-    if(SHAMBLE_BUILD_TESTS)
+    # The web build has the same targets; the desktop build runs the check.
+    if(SHAMBLE_BUILD_TESTS AND NOT SHAMBLE_WEB)
         find_package(Python3 REQUIRED COMPONENTS Interpreter)
         add_test(NAME layers
                  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check_layers.py

@@ -5,18 +5,30 @@
 namespace game {
 
 CivilTime CivilTimeOf(std::int64_t seconds) {
-    namespace chrono = std::chrono;
-    const chrono::sys_seconds moment{chrono::seconds{seconds}};
-    // Days are floored, so a moment before 1970 falls on the day before, not after.
-    const chrono::sys_days day = chrono::floor<chrono::days>(moment);
-    const chrono::year_month_day date{day};
-    const chrono::hh_mm_ss<chrono::seconds> time{moment - day};
-    return {static_cast<std::int32_t>(static_cast<int>(date.year())),
-            static_cast<std::int32_t>(static_cast<unsigned>(date.month())),
-            static_cast<std::int32_t>(static_cast<unsigned>(date.day())),
-            static_cast<std::int32_t>(time.hours().count()),
-            static_cast<std::int32_t>(time.minutes().count()),
-            static_cast<std::int32_t>(time.seconds().count())};
+    // Days are floored, so a moment before 1970 falls on the day before, not after. The day count
+    // stays in 64 bits (std::chrono::days counts in `int` in some standard libraries, which any
+    // stored time beyond some 5.8 million years would overflow); the calendar is H. Hinnant's
+    // civil_from_days in 64-bit arithmetic, so any count has a defined date.
+    const std::int64_t days = FloorDivide(seconds, 86'400);
+    // The remainder taken directly: days * 86 400 would not fit for the earliest times.
+    const std::int64_t remainder = seconds % 86'400;
+    const std::int64_t inDay = remainder < 0 ? remainder + 86'400 : remainder;
+    const std::int64_t z = days + 719'468;
+    const std::int64_t era = FloorDivide(z, 146'097);
+    const std::int64_t dayOfEra = z - era * 146'097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1'460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const std::int64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<std::int32_t>(year),
+            static_cast<std::int32_t>(month),
+            static_cast<std::int32_t>(day),
+            static_cast<std::int32_t>(inDay / 3'600),
+            static_cast<std::int32_t>(inDay / 60 % 60),
+            static_cast<std::int32_t>(inDay % 60)};
 }
 
 std::optional<std::int64_t> SecondsOf(const CivilTime& time) {

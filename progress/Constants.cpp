@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Service.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
@@ -29,8 +30,7 @@ static_assert(kBillionLimit == 999'999'995'904.0f);
 std::string FormatAbridged(float quotient, char unit) {
     const double rounded = std::nearbyint(static_cast<double>(quotient) * 100.0) / 100.0;
     char digits[32];
-    const auto [end, ec] =
-        std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::general, 15);
+    const auto [end, ec] = engine::ToCharsGeneral(digits, digits + sizeof digits, rounded, 15);
     std::string text(digits, ec == std::errc{} ? end : digits);
     std::replace(text.begin(), text.end(), '.', engine::Service<engine::DeviceInfo>::Get().decimalSeparator);
     text.push_back(unit);

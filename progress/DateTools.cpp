@@ -24,10 +24,12 @@ constexpr std::int64_t kTicksPerDay = 24 * kTicksPerHour;
 constexpr std::int64_t kMinTicks = DateTools::kMinSeconds * kTicksPerSecond;
 constexpr std::int64_t kMaxTicks = (DateTools::kMaxSeconds + 1) * kTicksPerSecond - 1;
 
-static_assert(DateTools::kMinSeconds ==
-              std::chrono::sys_days{std::chrono::year{1} / 1 / 1}.time_since_epoch().count() * 86'400);
-static_assert(DateTools::kMaxSeconds + 1 ==
-              std::chrono::sys_days{std::chrono::year{10000} / 1 / 1}.time_since_epoch().count() * 86'400);
+// Day counts are `int` in some standard libraries: a day count times 86 400 is done in 64 bits.
+constexpr std::int64_t SecondsOfDays(std::chrono::sys_days day) {
+    return std::int64_t{day.time_since_epoch().count()} * 86'400;
+}
+static_assert(DateTools::kMinSeconds == SecondsOfDays(std::chrono::year{1} / 1 / 1));
+static_assert(DateTools::kMaxSeconds + 1 == SecondsOfDays(std::chrono::year{10000} / 1 / 1));
 
 const engine::DeviceClock& Clock() {
     return engine::Service<engine::DeviceClock>::Get();

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks the formatting, then builds and runs every test: in the release build (the suite twice
 # at once), then in the debug build with AddressSanitizer and UndefinedBehaviorSanitizer; then
-# a short run of each fuzz target.
+# a short run of each fuzz target; then the web build and its tests (docs/web.md).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh play test
@@ -31,3 +31,12 @@ done
 # A few seconds of each fuzz target, built with clang in build-fuzz/.
 echo "== fuzz =="
 ./scripts/fuzz.sh 5
+
+# The web build (scripts/web.sh): the game and the test suites built with emscripten, the suites
+# run by node (CTest with node as the emulator), then the browser test in headless Chromium.
+echo "== web =="
+./scripts/web.sh --build-only --tests
+ctest --test-dir build-web -j "$jobs" --output-on-failure
+if [ -f tests/web/run.sh ]; then
+    sh tests/web/run.sh
+fi

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/platform/GlApi.h"
 
 // The implementation lives in libstb.
 #include <stb_image.h>

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/platform/GlApi.h"
 #include <glm/glm.hpp>
 
 #include "engine/platform/GlRenderer.h"

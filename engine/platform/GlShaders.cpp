@@ -11,8 +11,7 @@ namespace engine::gl {
 // per-instance attributes. Faces are shaded flat, with the normal taken from the screen-space
 // change of the world position, so a mesh needs no normals and shares every corner between its
 // faces (a box has 8 vertices instead of 24): a software renderer pays per vertex.
-const char* const kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kLitVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aModel0;
 layout(location = 3) in vec4 aModel1;
 layout(location = 4) in vec4 aModel2;
@@ -31,8 +30,7 @@ void main() {
 
 // A sun from above, behind the viewer's left shoulder, and a sky that lights faces turned up
 // more than faces turned down; no texture, no shadow maps.
-const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* const kLitFragment = R"(in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uLightDirection;
 uniform vec3 uEye;
@@ -54,8 +52,7 @@ void main() {
 
 // Textured quads: UI images (the sprite's colours times the tint) and text (the atlas's
 // coverage as alpha times the colour).
-const char* const kQuadVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kQuadVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uMatrix;
@@ -68,8 +65,7 @@ void main() {
 }
 )";
 
-const char* const kQuadFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kQuadFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform bool uCoverage;
@@ -84,7 +80,9 @@ namespace {
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    // The version line of this build's GLSL, then the shader's body.
+    const char* sources[] = {kShaderHeader, source};
+    glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

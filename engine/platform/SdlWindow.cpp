@@ -2,10 +2,17 @@
 
 #include <cstdlib>
 
+#include "engine/platform/GlApi.h"
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace engine {
+namespace {
+#ifdef __EMSCRIPTEN__
+constexpr const char* kContextName = "no WebGL2 context";
+#else
+constexpr const char* kContextName = "no OpenGL 3.3 core context";
+#endif
+} // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Kind kind, glm::ivec2 size, const std::string& title,
                                            std::string& error) {
@@ -49,9 +56,16 @@ bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, con
     }
     videoStarted_ = true;
 
+#ifdef __EMSCRIPTEN__
+    // WebGL2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -68,17 +82,24 @@ bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, con
     }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string(kContextName) + ": " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL context is older than 3.3";
         return false;
     }
+#endif
+#ifdef __EMSCRIPTEN__
+    // The browser shows a frame at each of the display's frames, which drive the game's.
+    vsync_ = kind == Kind::Window;
+#else
     if (kind == Kind::Window) {
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     }
+#endif
     return true;
 }
 

@@ -49,6 +49,11 @@ struct FolderLock {
     std::string problem;
 
     explicit FolderLock(const fs::path& dir) {
+#ifdef __EMSCRIPTEN__
+        // flock is a stub in the browser: there the page keeps a second tab out (Web Locks).
+        (void)dir;
+        return;
+#endif
         fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             // A folder that cannot be opened for reading cannot hold a store another game uses
@@ -75,7 +80,9 @@ struct FolderLock {
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    int Release() { return std::exchange(fd, -1); }
+    int Release() {
+        return std::exchange(fd, -1);
+    }
 };
 
 void Notice(SqlitePrefs::OpenResult& result, std::string line) {
@@ -215,11 +222,13 @@ bool SqlitePrefs::Commit() {
             earlier.push_back(key);
         }
     }
+    bool committedEarlier = false;
     if (!earlier.empty() && CommitKeys(earlier).empty()) {
         for (const std::string& key : earlier) {
             unsaved_.erase(key);
         }
         TraceWrites(earlier, true);
+        committedEarlier = true;
     }
     std::string problem = CommitKeys(keys);
     for (const std::string& key : keys) {
@@ -229,6 +238,9 @@ bool SqlitePrefs::Commit() {
             unsaved_.insert(key);
             ReportFailedWrite(key, problem);
         }
+    }
+    if ((problem.empty() || committedEarlier) && committed_) {
+        committed_();
     }
     // After the commit, so that a run killed at any moment never traces a write the file lacks.
     TraceWrites(keys, problem.empty());

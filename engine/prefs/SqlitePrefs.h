@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,6 +67,10 @@ public:
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
 
+    // Called after every commit that reached the file, before the write returns: the platform
+    // installs what makes it last there (in the browser, the copy into the browser's storage).
+    void SetCommitted(std::function<void()> committed) { committed_ = std::move(committed); }
+
 private:
     SqlitePrefs(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, std::string notWritable,
                 Values values, int folderLock);
@@ -96,6 +101,7 @@ private:
     std::set<std::string, std::less<>> reportedKeys_;
     // The lock on the folder (a file descriptor), -1 when none could be taken.
     int folderLock_ = -1;
+    std::function<void()> committed_;
 };
 
 } // namespace engine

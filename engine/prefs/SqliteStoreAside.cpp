@@ -21,10 +21,15 @@ constexpr int kMaxAsideNumber = 10000;
 
 // Renames without ever replacing an existing file; 0 or an errno value.
 int RenameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no renameat2, and only this program writes the folder.
+    int error = ENOSYS;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     int error = errno;
+#endif
     if (error != EINVAL && error != ENOSYS) {
         return error;
     }

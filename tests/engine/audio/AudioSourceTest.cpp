@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,35 @@ void WriteWav(const fs::path& file, double seconds, int channels = 1) {
     out.write(std::string(data, '\0').data(), data);
 }
 
+// A mono IMA ADPCM WAV file of `blocks` blocks of 256 bytes (505 samples each) at 22050 samples
+// per second, with a fact chunk of `factFrames` samples when given (the padding of the last block
+// is not counted there).
+void WriteAdpcmWav(const fs::path& file, std::uint32_t blocks, std::optional<std::uint32_t> factFrames) {
+    const std::uint32_t rate = 22050;
+    const std::uint32_t data = blocks * 256u;
+    std::ofstream out(file, std::ios::binary);
+    out.write("RIFF", 4);
+    Put32(out, 4 + 28 + (factFrames ? 12 : 0) + 8 + data);
+    out.write("WAVEfmt ", 8);
+    Put32(out, 20);
+    Put16(out, 0x11);
+    Put16(out, 1);
+    Put32(out, rate);
+    Put32(out, rate * 256u / 505u);
+    Put16(out, 256);
+    Put16(out, 4);
+    Put16(out, 2);   // extra bytes: the samples per block
+    Put16(out, 505); // samples per block
+    if (factFrames) {
+        out.write("fact", 4);
+        Put32(out, 4);
+        Put32(out, *factFrames);
+    }
+    out.write("data", 4);
+    Put32(out, data);
+    out.write(std::string(data, '\0').data(), data);
+}
+
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
@@ -105,6 +135,15 @@ TEST_F(AudioSourceTest, ClipLengthComesFromTheWavHeaderAndBadFilesAreNamed) {
         EXPECT_NE(std::string(error.what()).find("Sound/broken.wav"), std::string::npos) << error.what();
     }
     EXPECT_THROW(engine::AudioClip::Load("Sound/missing"), engine::LoadError);
+}
+
+// The web build's clips are IMA ADPCM: they last as long as their fact chunk says (the desktop's
+// PCM clip of the same sound), the padding of the last block aside; without one, whole blocks.
+TEST_F(AudioSourceTest, AnAdpcmClipLastsAsLongAsItsFactChunkSays) {
+    WriteAdpcmWav(root / "Sound/packed.wav", 4, 2000);
+    WriteAdpcmWav(root / "Sound/nofact.wav", 4, std::nullopt);
+    EXPECT_NEAR(engine::AudioClip::Load("Sound/packed")->length(), 2000.0 / 22050.0, 1e-12);
+    EXPECT_NEAR(engine::AudioClip::Load("Sound/nofact")->length(), 4.0 * 505.0 / 22050.0, 1e-12);
 }
 
 TEST_F(AudioSourceTest, PlayTracesAndStartsAVoiceThatEndsWithTheClipOrTheSource) {

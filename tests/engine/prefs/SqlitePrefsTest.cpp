@@ -95,7 +95,7 @@ private:
 
 // The child's side of RunInChild: runs body and ends the process with 0 when no expectation
 // failed, else with 1 after printing the failures on standard error for the parent to show.
-[[noreturn]] void RunAndExit(const std::function<void()>& body, bool dropRoot) {
+[[noreturn, maybe_unused]] void RunAndExit(const std::function<void()>& body, bool dropRoot) {
     if (dropRoot && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         std::fprintf(stderr, "cannot leave root\n");
@@ -119,16 +119,27 @@ private:
 // end without a failed expectation. With dropRoot the child first becomes the unprivileged user
 // "nobody", for whom file permissions hold.
 void RunInChild(const std::function<void()>& body, bool dropRoot) {
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(RunAndExit(body, dropRoot), ::testing::ExitedWithCode(0), "");
+#else
+    // No child processes here (the web build under node): the rest of the test does not apply.
+    (void)body;
+    (void)dropRoot;
+    GTEST_SKIP() << "needs a child process";
+#endif
 }
 
 class SqlitePrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("shamble-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(root_);
+        // A fresh folder of its own (mkdtemp): the process id alone is the same for every test
+        // program under node.
+        std::string pattern = (fs::temp_directory_path() / "shamble-prefs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        // Open to every user, as a folder made by the game is: some tests run as "nobody".
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
         log_.AddSink([this](std::string_view line) { logLines_.emplace_back(line); });
     }
 
@@ -711,6 +722,31 @@ TEST_F(SqlitePrefsTest, ANewStoreInAReadOnlyFolderSaysSo) {
             EXPECT_EQ(opened.error, File(dir).string() + ": cannot be created: its folder is read-only");
         },
         true);
+}
+
+// The platform's hook (the browser's copy into its storage) runs once per commit that reached the
+// file, with the commit's values already in it, and not for a commit that failed.
+TEST_F(SqlitePrefsTest, EachCommitThatReachedTheFileCallsTheCommittedHook) {
+    const fs::path dir = Dir();
+    std::unique_ptr<SqlitePrefs> prefs = OpenStore(dir);
+    ASSERT_NE(prefs, nullptr);
+    std::vector<std::string> seen;
+    prefs->SetCommitted([&] {
+        RawDatabase raw(File(dir));
+        std::vector<std::string> rows = raw.Rows("SELECT key, value FROM prefs ORDER BY key");
+        seen.push_back(::testing::PrintToString(rows));
+    });
+    EXPECT_TRUE(prefs->SetInt("coins", 150));
+    {
+        PrefsOperation purchase(*prefs);
+        prefs->SetInt("upgrade", 2);
+        prefs->SetInt("coins", 50);
+        EXPECT_TRUE(purchase.Commit());
+    }
+    EXPECT_FALSE(prefs->SetFloat("volume", std::nanf("")));
+    EXPECT_THAT(seen, ::testing::ElementsAre(
+                          ::testing::PrintToString(std::vector<std::string>{"coins|150"}),
+                          ::testing::PrintToString(std::vector<std::string>{"coins|50", "upgrade|2"})));
 }
 
 } // namespace

@@ -1,0 +1,213 @@
+// The web build's figures in headless Chromium (software GL: SwiftShader), beside the desktop's:
+//   node bench/web/figures.mjs [--port N] [--seconds S]
+// - the site's size, gzip-compressed, file by file;
+// - the idle home screen's CPU: the page's main thread (the game) and every Chromium process
+//   together (SwiftShader draws on the CPU, a phone's GPU would not), as a share of one core;
+// - autoplay at the default crowd, 300 and 1000 members at 540 x 960: the frame rate and the
+//   game's own frame figures (update and draw per frame, from its "shamble: frames ..." line);
+//   the desktop's line for the same run in a 540 x 960 window under Xvfb beside it.
+// Needs ./scripts/web.sh --build-only (the site), the release build (build/shamble), xvfb-run
+// and the browser test's driver (tests/web/run.sh installs it into build-web/node).
+import { execFileSync, spawn, spawnSync } from 'child_process';
+import { createRequire } from 'module';
+import fs from 'fs';
+import os from 'os';
+import path from 'path';
+import zlib from 'zlib';
+
+const root = path.resolve(new URL('../../', import.meta.url).pathname);
+const require = createRequire(import.meta.url);
+const puppeteer = require(path.join(root, 'build-web/node/node_modules/puppeteer-core'));
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const port = Number(option('--port', '8765'));
+const seconds = Number(option('--seconds', '20'));
+const site = path.join(root, 'build-web/site');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- Size ----
+let total = 0;
+const sizes = [];
+const walk = (dir) => {
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const file = path.join(dir, entry.name);
+    if (entry.isDirectory()) {
+      walk(file);
+    } else {
+      const raw = fs.readFileSync(file);
+      const packed = zlib.gzipSync(raw, { level: 9 }).length;
+      total += packed;
+      sizes.push([path.relative(site, file), raw.length, packed]);
+    }
+  }
+};
+walk(site);
+sizes.sort((a, b) => b[2] - a[2]);
+console.log('site, gzip -9:');
+for (const [name, raw, packed] of sizes.slice(0, 6)) {
+  console.log(`  ${name}: ${(raw / 1e6).toFixed(2)} MB, ${(packed / 1e6).toFixed(2)} MB compressed`);
+}
+console.log(`  whole site: ${(total / 1e6).toFixed(2)} MB compressed (goal at most 3 MB)`);
+
+// ---- The browser ----
+const server = spawn('python3', [path.join(root, 'scripts/web_serve.py'), '--port', String(port), '--directory', site], {
+  stdio: 'ignore',
+});
+await sleep(800);
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'shamble-figures-'));
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+});
+
+// CPU seconds of the browser's processes (user + system), from /proc.
+const ticks = os.constants && 100;
+function browserCpu() {
+  const pids = new Set([browser.process().pid]);
+  let grew = true;
+  const all = fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p));
+  const parent = new Map();
+  for (const p of all) {
+    try {
+      const stat = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(p), [Number(fields[1]), Number(fields[11]) + Number(fields[12])]);
+    } catch {}
+  }
+  while (grew) {
+    grew = false;
+    for (const [p, [pp]] of parent) {
+      if (!pids.has(p) && pids.has(pp)) {
+        pids.add(p);
+        grew = true;
+      }
+    }
+  }
+  let sum = 0;
+  for (const p of pids) {
+    sum += parent.has(p) ? parent.get(p)[1] : 0;
+  }
+  return sum / ticks;
+}
+
+async function openPage(query, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  await page.goto(`http://127.0.0.1:${port}/${query}`);
+  await page.waitForFunction(() => window.shamble && window.shamble.running, { timeout: 60000 });
+  return { page, lines };
+}
+
+async function idle(viewport, label) {
+  const { page } = await openPage('?data=bench-idle', viewport);
+  await sleep(4000);
+  const session = await page.createCDPSession();
+  await session.send('Performance.enable');
+  const metric = async () => {
+    const { metrics } = await session.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const a = await metric();
+  const cpuA = browserCpu();
+  const wall = 10;
+  await sleep(wall * 1000);
+  const b = await metric();
+  const cpuB = browserCpu();
+  const frames = 0;
+  const mainThread = (b.TaskDuration - a.TaskDuration) / (b.Timestamp - a.Timestamp);
+  const everything = (cpuB - cpuA) / wall;
+  console.log(`idle home screen, ${label}: page main thread ${(100 * mainThread).toFixed(1)} % of a core, ` +
+              `all of Chromium (SwiftShader drawing included) ${(100 * everything).toFixed(0)} %`);
+  await page.close();
+  return frames;
+}
+
+// A store with `crowd` members bought, made in the browser: the game starts once on it, the
+// file is taken out, changed with sqlite3 and put back.
+async function seedStore(name, crowd) {
+  const { page } = await openPage(`?data=${name}&seconds=0`, { width: 540, height: 960, deviceScaleFactor: 1 });
+  await sleep(1500);
+  // The game keeps its store open: the file and its write-ahead log together are the store.
+  const files = await page.evaluate((file) => {
+    const FS = window.shamble.module.FS;
+    const read = (f) => (FS.analyzePath(f).exists ? Array.from(FS.readFile(f)) : null);
+    return [read(file), read(file + '-wal')];
+  }, `/data/${name}/prefs.sqlite3`);
+  const temp = path.join(profile, `${name}.sqlite3`);
+  fs.writeFileSync(temp, Buffer.from(files[0]));
+  if (files[1]) {
+    fs.writeFileSync(temp + '-wal', Buffer.from(files[1]));
+  }
+  execFileSync('sqlite3', [temp, `insert or replace into prefs values('PREF_UpgradeLevel_0','int',${crowd})`]);
+  const changed = Array.from(fs.readFileSync(temp));
+  await page.evaluate(
+    (file, data) =>
+      new Promise((resolve, reject) => {
+        const FS = window.shamble.module.FS;
+        for (const companion of ['-wal', '-shm']) {
+          try {
+            FS.unlink(file + companion);
+          } catch {}
+        }
+        FS.writeFile(file, new Uint8Array(data));
+        FS.syncfs(false, (error) => (error ? reject(String(error)) : resolve()));
+      }),
+    `/data/${name}/prefs.sqlite3`,
+    changed,
+  );
+  await page.close();
+}
+
+const statsLine = (lines) => lines.find((l) => l.startsWith('shamble: frames ')) || '(no figures)';
+
+async function crowdRun(crowd) {
+  const name = `bench-${crowd}`;
+  let query = `?data=${name}&autoplay&seed=1&level=1&seconds=${seconds}`;
+  if (crowd !== 'default') {
+    await seedStore(name, crowd);
+  }
+  const { page, lines } = await openPage(query, { width: 540, height: 960, deviceScaleFactor: 1 });
+  const deadline = Date.now() + (seconds * 4 + 60) * 1000;
+  while (!lines.some((l) => l.startsWith('shamble: frames ')) && Date.now() < deadline) {
+    await sleep(500);
+  }
+  await page.close();
+  return statsLine(lines);
+}
+
+function desktopRun(crowd) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shamble-figures-desktop-'));
+  const game = path.join(root, 'build/shamble');
+  const common = ['--data-dir', dir, '--assets', path.join(root, 'assets')];
+  if (crowd !== 'default') {
+    execFileSync(game, ['--headless', '--seconds', '0', ...common], { stdio: 'ignore' });
+    execFileSync('sqlite3', [path.join(dir, 'prefs.sqlite3'), `insert or replace into prefs values('PREF_UpgradeLevel_0','int',${crowd})`]);
+  }
+  const run = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 540x960x24', game, '--autoplay', '--seed', '1', '--level', '1',
+                                      '--seconds', String(seconds), '--screen', '540x960', ...common],
+                        { env: { ...process.env, SHAMBLE_FRAME_STATS: '1' }, encoding: 'utf8' });
+  const out = String(run.stderr || '');
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out.split('\n').find((l) => l.startsWith('shamble: frames ')) || '(no figures)';
+}
+
+try {
+  await idle({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, '390 x 844 at pixel ratio 3');
+  await idle({ width: 540, height: 960, deviceScaleFactor: 1 }, '540 x 960');
+  for (const crowd of ['default', 300, 1000]) {
+    console.log(`crowd ${crowd}, ${seconds} s of autoplay at 540 x 960:`);
+    console.log(`  browser: ${await crowdRun(crowd)}`);
+    console.log(`  desktop: ${desktopRun(crowd)}`);
+  }
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
