@@ -97,7 +97,9 @@ def check_metainfo(share):
         if check(made.returncode == 0, "the metainfo with screenshots is made", made.stderr):
             shots = ElementTree.parse(listed).getroot()
             images = [i.text for i in shots.findall("screenshots/screenshot/image")]
-            pictures = sorted(f for f in os.listdir(os.path.join(SOURCE, "docs", "screenshots")) if f.endswith(".png"))
+            # The desktop game's pictures; web-*.png show the browser build in a phone's page.
+            pictures = sorted(f for f in os.listdir(os.path.join(SOURCE, "docs", "screenshots"))
+                              if f.endswith(".png") and not f.startswith("web-"))
             check(sorted(os.path.basename(i) for i in images) == pictures
                   and all(i.startswith("https://shamble.invalid/screenshots/") for i in images)
                   and shots.findtext("url") == "https://shamble.invalid/",
