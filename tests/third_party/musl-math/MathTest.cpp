@@ -107,7 +107,9 @@ TEST(MathLibraryTest, CompilersLeaveConstantCallsToTheLibrary) {
                  std::pow(d(0x4062f1c6), d(0x409efe70))),
         Row{"pow (double)", Bits(std::pow(0x1.be7e1b359e74fp+2, -0x1.29aae5b708548p+3)),
             Bits(lib.pow(AsDouble(0x401be7e1b359e74f), AsDouble(0xc0229aae5b708548))),
-            Bits(static_cast<double>(std::pow(0x1.be7e1b359e74fp+2L, -0x1.29aae5b708548p+3L)))},
+            // The correctly rounded result, as x86-64's 80-bit long double pow gives it; WebAssembly's
+            // long double pow is the double one, so it is written out rather than computed.
+            0x3e4e80e5100c3515u},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.call);
