@@ -260,6 +260,26 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
             return Flow::End;
         }
         return Frame();
+    case ScriptCommandKind::Call:
+        // A handler a recorded run called; the `frame` after it runs the frame.
+        if (!host_.controls().Invoke(command.text)) {
+            status = Status::Fail(ExitCode::BadInput,
+                                  FormatScriptError(script.fileName(), command.line,
+                                                    "no handler " + QuoteScriptWord(command.text)));
+            return Flow::End;
+        }
+        return Flow::Continue;
+    case ScriptCommandKind::Key:
+        // A key report of a recorded run; no frame runs.
+        if (command.touch == "release") {
+            host_.keyboard().ReleaseAll();
+        } else if (std::optional<engine::Key> key = engine::Keyboard::KeyFromName(command.text)) {
+            host_.keyboard().SetKey(*key, command.touch == "down");
+        }
+        return Flow::Continue;
+    case ScriptCommandKind::Screen:
+        input.SetScreenSize({command.width, command.height});
+        return Flow::Continue;
     case ScriptCommandKind::Clock:
         if (engine::ManualClock* clock = host_.manualClock()) {
             clock->Advance(command.seconds);

@@ -49,7 +49,12 @@ std::string Describe(const ScriptCommand& c) {
         return s + " " + Number(c.distance) + " " + Number(c.seconds);
     case ScriptCommandKind::Press:
     case ScriptCommandKind::Invoke:
+    case ScriptCommandKind::Call:
         return s + " " + c.text;
+    case ScriptCommandKind::Key:
+        return s + (c.touch == "release" ? std::string() : " " + c.text) + " " + c.touch;
+    case ScriptCommandKind::Screen:
+        return s + " " + std::to_string(c.width) + " " + std::to_string(c.height);
     case ScriptCommandKind::UntilScreen:
         return s + " screen " + c.text + " " + Number(c.seconds);
     case ScriptCommandKind::UntilScene:
@@ -310,9 +315,7 @@ TEST_F(LoadScriptTest, DashReadsStandardInput) {
 TEST(StreamScriptTest, ReadsACommandAtATimeFromAnOpenPipe) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    std::FILE* reading = ::fdopen(fds[0], "r");
-    ASSERT_NE(reading, nullptr);
-    app::StreamScript script(reading, "<stdin>");
+    app::StreamScript script(fds[0], "<stdin>", true);
     std::string error;
     auto send = [&](std::string_view text) {
         ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -337,21 +340,18 @@ TEST(StreamScriptTest, ReadsACommandAtATimeFromAnOpenPipe) {
     EXPECT_EQ(error, "<stdin>:6: the line is longer than 4096 bytes");
 
     ::close(fds[1]);
-    std::fclose(reading);
 }
 
 TEST(StreamScriptTest, EndsAtTheEndOfTheStream) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    std::FILE* reading = ::fdopen(fds[0], "r");
     ASSERT_EQ(::write(fds[1], "up", 2), 2); // the last line needs no newline
     ::close(fds[1]);
-    app::StreamScript script(reading, "<stdin>");
+    app::StreamScript script(fds[0], "<stdin>", true);
     std::string error;
     ASSERT_TRUE(script.Next(error)) << error;
     EXPECT_FALSE(script.Next(error));
     EXPECT_EQ(error, "");
-    std::fclose(reading);
 }
 
 } // namespace
