@@ -103,6 +103,11 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
                        "touch 1 move -3 4\n"
                        "touch 0 up\n"
                        "touch cancel\n"
+                       "key Right down\n"
+                       "key space up\n"
+                       "key release\n"
+                       "screen 600 1000\n"
+                       "call GameView.ClickWinViewBtn\n"
                        "quit";
     ScriptResult result = app::ParseScript(text, "level1.txt");
     ASSERT_TRUE(result.script) << result.error;
@@ -129,7 +134,12 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
         "22 touch 1 move -3 4",
         "23 touch 0 up",
         "24 touch cancel",
-        "25 quit",
+        "25 key right down",
+        "26 key space up",
+        "27 key release",
+        "28 screen 600 1000",
+        "29 call GameView.ClickWinViewBtn",
+        "30 quit",
     };
     EXPECT_EQ(DescribeAll(result), expected);
 }
@@ -203,6 +213,16 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
          "Y, touch ID up or touch cancel)"},
         {"touch 0 down 1", "s.txt:1: touch ID down takes a position (touch ID down X Y)"},
         {"touch 0 up 1", "s.txt:1: touch ID up takes nothing more"},
+        {"key q down", "s.txt:1: key: \"q\" is not a key the game reads"},
+        {"key left", "s.txt:1: key takes a key and what it does: key NAME down, key NAME up or key release"},
+        {"key left tap",
+         "s.txt:1: key takes a key and what it does: key NAME down, key NAME up or key release"},
+        {"screen 0 960", "s.txt:1: screen: \"0\" is not a screen side from 1 to 16384 pixels"},
+        {"screen 540 100000", "s.txt:1: screen: \"100000\" is not a screen side from 1 to 16384 pixels"},
+        {"screen 540", "s.txt:1: screen takes 2 arguments (screen W H), got 1"},
+        {"call", "s.txt:1: call takes 1 argument (call NAME), got 0"},
+        // One line limit for a file and a pipe alike.
+        {"wait 1\nwait 1 # ", "s.txt:2: the line is longer than 4096 bytes"},
         {"wait abc", "s.txt:1: wait: \"abc\" is not a number"},
         {"wait 1s", "s.txt:1: wait: \"1s\" is not a number"},
         {"wait 0x10", "s.txt:1: wait: \"0x10\" is not a number"},
@@ -254,7 +274,11 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        ScriptResult result = app::ParseScript(row.text, "s.txt");
+        std::string text = row.text;
+        if (text.ends_with("# ")) {
+            text += std::string(app::kMaxScriptLineBytes, 'x');
+        }
+        ScriptResult result = app::ParseScript(text, "s.txt");
         EXPECT_FALSE(result.script);
         EXPECT_EQ(result.error, row.error);
     }

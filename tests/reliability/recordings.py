@@ -124,13 +124,15 @@ def replays():
     run("--headless", "--data-dir", data, "--autoplay", "--levels", "1")
     script = os.path.join(WORK, "play.txt")
     with open(script, "w") as out:
-        out.write("wait 0.5\npress HomeView.startBtn\nwait 1\ninvoke GameView.ClickLoseViewBtn\nwait 1\n")
+        out.write("wait 0.5\npress HomeView.startBtn\nkey right down\nwait 0.5\nkey release\nscreen 600 1000\n"
+                  "wait 0.5\ninvoke GameView.ClickLoseViewBtn\nwait 1\n")
     record = os.path.join(WORK, "replayed")
     recorded = run("--headless", "--data-dir", data, "--script", script, "--record", record,
                    "--state", os.path.join(WORK, "s0.json"))
     check("the recorded run", recorded.returncode == 0, recorded.stderr.strip())
-    check("the recorded invoke", "call GameView.ClickLoseViewBtn\n" in open(os.path.join(record, "script.txt")).read(),
-          "script.txt has no call line")
+    lines = open(os.path.join(record, "script.txt")).read().splitlines()
+    for line in ("call GameView.ClickLoseViewBtn", "key right down", "key release", "screen 600 1000"):
+        check("the recorded script", line in lines, "has no line " + line)
     result = run("--replay", record, "--state", os.path.join(WORK, "s1.json"))
     same = open(os.path.join(WORK, "s0.json")).read() == open(os.path.join(WORK, "s1.json")).read()
     check("the replay", result.returncode == 0 and same and
