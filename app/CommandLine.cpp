@@ -37,11 +37,13 @@ std::optional<double> ParseFinite(std::string_view text) {
     return value;
 }
 
+// The value is quoted as script words are, cut and escaped, so that a long or binary value
+// cannot flood or garble the message.
 std::string Invalid(std::string_view flag, std::string_view value, std::string_view expected) {
     std::string message(flag);
-    message += ": \"";
-    message += value;
-    message += "\" is not ";
+    message += ": ";
+    message += QuoteScriptWord(value);
+    message += " is not ";
     message += expected;
     return message;
 }
@@ -334,8 +336,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     if (std::vector<std::string> extra = parser.app.remaining(); !extra.empty()) {
         const std::string& arg = extra.front();
         std::string name = arg.substr(0, arg.find('='));
-        std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
-        return {std::nullopt, what + name + "\""};
+        std::string what = arg.starts_with("-") ? "unknown flag " : "unexpected argument ";
+        return {std::nullopt, what + QuoteScriptWord(name)};
     }
 
     Options options;
