@@ -26,7 +26,7 @@ if ! ls "$(clang++ -print-resource-dir)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/
 fi
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs
+cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs fuzz_recording fuzz_command_line
 
 # seeds TARGET: the folders whose files seed a target, besides its committed corpus.
 seeds() {
@@ -38,7 +38,7 @@ seeds() {
 }
 
 failed=0
-for target in scene_loader script prefs; do
+for target in scene_loader script prefs recording command_line; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
