@@ -246,7 +246,7 @@ bool Recorder::Attach(GameHost& host, RecordedRun run, std::string& error) {
     NewFile runFile;
     NewFile command;
     if (!runFile.Create(dir_ / "run.json", error) || !command.Create(dir_ / "command.txt", error) ||
-        !script_.Create(dir_ / "script.txt", error) || !trace_.Create(dir_ / "trace.jsonl", error)) {
+        !script_.Create(dir_ / "script.txt", error) || !trace_.Create(dir_ / "recorded-trace.jsonl", error)) {
         return false;
     }
     runFile.Write(settings.dump(1) + '\n');

@@ -39,7 +39,9 @@ constexpr std::int64_t kMaxLocalOffset = 2 * 24 * 3600;
 //                   the device clock was moved by more than the frames' time;
 //   DIR/store/      a consistent copy of the data folder as it was before the game opened it;
 //   DIR/run.json    the seed, clock, time zone, screen, fps, level, scene, version and assets;
-//   DIR/trace.jsonl the run's trace from its first scene on, which the replay compares its own with;
+//   DIR/recorded-trace.jsonl
+//                   the run's trace from its first scene on, which the replay compares its own
+//                   with (a --trace of the run may be DIR/trace.jsonl);
 //   DIR/command.txt the command line that replays it, quoted for a POSIX shell.
 //
 // DIR must be new or an empty folder, and neither inside the data folder nor holding it; no file

@@ -15,8 +15,8 @@ class Trace;
 namespace app {
 
 // --replay: compares the replay's trace, record by record as it comes, with the one the
-// recording holds (DIR/trace.jsonl, read a line at a time, so a long recording costs no memory),
-// and says at the end whether the replay matches the recording or where the two first part.
+// recording holds (DIR/recorded-trace.jsonl, read a line at a time, so a long recording costs no
+// memory), and says at the end whether the replay matches the recording or where the two first part.
 class ReplayCheck {
 public:
     ReplayCheck() = default;

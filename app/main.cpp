@@ -146,7 +146,7 @@ private:
         if (!script_) {
             return Status::Fail(ExitCode::Failure, error);
         }
-        replayChecked_ = replayCheck_.Open(dir / "trace.jsonl");
+        replayChecked_ = replayCheck_.Open(dir / "recorded-trace.jsonl");
         options_.headless = true;
         options_.script.reset();
         options_.dataDir = replayStore_.path.string();

@@ -35,8 +35,8 @@ try:
                     "--seconds", "0.5", "--record", small], check=True, capture_output=True)
     large = os.path.join(work, "large")
     shutil.copytree(small, large)
-    if os.path.exists(os.path.join(large, "trace.jsonl")):
-        os.remove(os.path.join(large, "trace.jsonl"))
+    if os.path.exists(os.path.join(large, "recorded-trace.jsonl")):
+        os.remove(os.path.join(large, "recorded-trace.jsonl"))
     line = b"touch 0 move 270.123456 480.654321\n"
     block = line * (1 << 16)
     with open(os.path.join(large, "script.txt"), "ab") as out:

@@ -1,5 +1,5 @@
 // Fuzzes what --replay reads from a recording folder, which may come from anywhere: the input is
-// cut at lines "--8<--" into run.json, script.txt, command.txt and trace.jsonl, written into a
+// cut at lines "--8<--" into run.json, script.txt, command.txt and recorded-trace.jsonl, written into a
 // folder, and read as a replay reads them: the run's settings (which must come out within the
 // flags' limits whenever they are accepted, and as exit 1 or 2 with the file named when not), the
 // store's copy, the script a line at a time (every error names the file and the line), and the
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(dir / "run.json", parts[0]);
     Write(dir / "script.txt", parts[1]);
     Write(dir / "command.txt", parts[2]);
-    Write(dir / "trace.jsonl", parts[3]);
+    Write(dir / "recorded-trace.jsonl", parts[3]);
 
     // The settings.
     app::RecordedRun run;
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The trace, against three records.
     engine::Trace trace;
     app::ReplayCheck check;
-    if (check.Open(dir / "trace.jsonl")) {
+    if (check.Open(dir / "recorded-trace.jsonl")) {
         check.Attach(trace);
         trace.Emit("log", {{"text", "Level 1 started"}});
         trace.Emit("scene", {{"op", "load"}, {"name", "MyGame"}});

@@ -127,8 +127,9 @@ def replays():
         out.write("wait 0.5\npress HomeView.startBtn\nkey right down\nwait 0.5\nkey release\nscreen 600 1000\n"
                   "wait 0.5\ninvoke GameView.ClickLoseViewBtn\nwait 1\n")
     record = os.path.join(WORK, "replayed")
+    # The trace of the recorded run inside the recording folder, as the README shows it.
     recorded = run("--headless", "--data-dir", data, "--script", script, "--record", record,
-                   "--state", os.path.join(WORK, "s0.json"))
+                   "--state", os.path.join(WORK, "s0.json"), "--trace", os.path.join(record, "trace.jsonl"))
     check("the recorded run", recorded.returncode == 0, recorded.stderr.strip())
     lines = open(os.path.join(record, "script.txt")).read().splitlines()
     for line in ("call GameView.ClickLoseViewBtn", "key right down", "key release", "screen 600 1000"):
@@ -137,7 +138,7 @@ def replays():
     same = open(os.path.join(WORK, "s0.json")).read() == open(os.path.join(WORK, "s1.json")).read()
     check("the replay", result.returncode == 0 and same and
           result.stderr.strip().endswith("the replay matches the recording (%d trace records)" %
-                                         len(open(os.path.join(record, "trace.jsonl")).readlines())),
+                                         len(open(os.path.join(record, "recorded-trace.jsonl")).readlines())),
           "status %d, same state %s, %s" % (result.returncode, same, result.stderr.strip()))
 
     # --seconds cuts the replay short: it ends before the recording, which it says.
@@ -169,9 +170,9 @@ def replays():
     # A replay that parts from the recording says where.
     parted = os.path.join(WORK, "parted")
     shutil.copytree(record, parted)
-    path = os.path.join(parted, "trace.jsonl")
+    path = os.path.join(parted, "recorded-trace.jsonl")
     if not os.path.exists(path):
-        check("the recording", False, "holds no trace.jsonl")
+        check("the recording", False, "holds no recorded-trace.jsonl")
         return record
     lines = open(path).read().splitlines()
     lines[3] = lines[3].replace('"frame":', '"frame": 1000 , "was":', 1)
