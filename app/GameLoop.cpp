@@ -36,7 +36,7 @@ GameLoop::GameLoop(GameHost& host, Settings settings)
     }
     listener_ = host_.trace().AddListener([this](const engine::Trace::Record& record) {
         const std::string& kind = record["kind"].get_ref<const std::string&>();
-        if (kind == "log" || kind == "screen" || kind == "scene") {
+        if (keepSeen_ && (kind == "log" || kind == "screen" || kind == "scene")) {
             if (seen_.size() >= kSeenLimit) {
                 seen_.pop_front();
             }
@@ -302,6 +302,8 @@ Status GameLoop::Run(ScriptSource* script) {
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(seconds));
     }
     if (!script) {
+        keepSeen_ = false;
+        seen_.clear();
         while (Frame() == Flow::Continue) {
         }
         return Status::Ok();
