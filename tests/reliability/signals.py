@@ -199,7 +199,19 @@ def check_waiting_for_input(work):
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     game.stdin.write("wait 0.5\n")
     game.stdin.flush()
-    time.sleep(1.5)
+    # Once its 30 frames have run, the game waits for the next line in poll() (system call 7 on
+    # x86-64, as /proc shows it); elsewhere a few seconds are enough.
+    deadline = time.time() + 60
+    while time.time() < deadline and game.poll() is None:
+        try:
+            with open("/proc/%d/syscall" % game.pid) as f:
+                if f.read().split(" ")[0] == "7":
+                    break
+        except OSError:
+            time.sleep(3)
+            break
+        time.sleep(0.05)
+    time.sleep(0.2)
     game.send_signal(signal.SIGTERM)
     try:
         status = game.wait(timeout=30)
