@@ -37,11 +37,13 @@ std::optional<double> ParseFinite(std::string_view text) {
     return value;
 }
 
+// The value is quoted as script words are, cut and escaped, so that a long or binary value
+// cannot flood or garble the message.
 std::string Invalid(std::string_view flag, std::string_view value, std::string_view expected) {
     std::string message(flag);
-    message += ": \"";
-    message += value;
-    message += "\" is not ";
+    message += ": ";
+    message += QuoteScriptWord(value);
+    message += " is not ";
     message += expected;
     return message;
 }
@@ -202,13 +204,22 @@ const Flag kFlags[] = {
     {"--screenshot", "FILE", "write a PNG of the last frame at the end (needs GL)", "none",
      [](Options& o, std::string_view v) { return ApplyText("--screenshot", v, o.screenshot); }},
     {"--record", "DIR",
-     "write the run as a replayable folder: DIR/script.txt (each frame as frame DT, each finger "
-     "report as touch), a copy of the store as it was at the start, and the command line that replays it",
+     "write the run as a replayable folder (new or empty, outside the data folder): DIR/script.txt "
+     "(each frame as frame DT, each input before it), a snapshot of the store as it was at the start, "
+     "the run's trace, its version and assets, and the command line that replays it",
      "none", [](Options& o, std::string_view v) { return ApplyText("--record", v, o.record); }},
     {"--replay", "DIR",
      "run a recorded folder headless on a fresh copy of its store, with its seed, clock and screen: "
-     "the trace is the recorded run's",
+     "the trace is the recorded run's, and the end says whether it matches (exit 3 where it parts)",
      "none", [](Options& o, std::string_view v) { return ApplyText("--replay", v, o.replay); }},
+    {"--strict", "",
+     "with --replay: refuse (exit 2) a recording made by another version or with other assets, "
+     "which a replay otherwise says on its first line",
+     "off",
+     [](Options& o, std::string_view) {
+         o.strict = true;
+         return std::string();
+     }},
 };
 
 const Flag* FindFlag(std::string_view name) {
@@ -240,11 +251,13 @@ struct Parser {
         app.footer("Script commands (--script), one a line: wait S, frames N, frame DT (one frame of DT\n"
                    "seconds), down X Y, move X Y, drag DX DY S, hold S, up, pinch D S, press NAME,\n"
                    "invoke NAME, clock S, until screen NAME S, until scene S, until log TEXT S, quit;\n"
-                   "and, as --record writes them, touch ID down X Y, touch ID move X Y, touch ID up and\n"
-                   "touch cancel (finger reports that run no frame).\n"
+                   "and, as --record writes them, touch ID down X Y, touch ID move X Y, touch ID up,\n"
+                   "touch cancel, key NAME down, key NAME up, key release, call NAME (a handler, as\n"
+                   "invoke) and screen W H (reports that run no frame).\n"
                    "\n"
                    "Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
-                   "3 when a script's `until` ran out of time, 1 for any other failure.");
+                   "3 when a script's `until` ran out of time or a replay parts from its recording,\n"
+                   "1 for any other failure.");
         for (std::size_t i = 0; i < std::size(kFlags); ++i) {
             const Flag& flag = kFlags[i];
             const std::string description =
@@ -326,8 +339,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     if (std::vector<std::string> extra = parser.app.remaining(); !extra.empty()) {
         const std::string& arg = extra.front();
         std::string name = arg.substr(0, arg.find('='));
-        std::string what = arg.starts_with("-") ? "unknown flag \"" : "unexpected argument \"";
-        return {std::nullopt, what + name + "\""};
+        std::string what = arg.starts_with("-") ? "unknown flag " : "unexpected argument ";
+        return {std::nullopt, what + QuoteScriptWord(name)};
     }
 
     Options options;

@@ -41,6 +41,7 @@ struct Options {
     std::optional<std::string> screenshot; ///< --screenshot FILE: PNG of the last frame.
     std::optional<std::string> record;     ///< --record DIR: write the run as a replayable folder.
     std::optional<std::string> replay;     ///< --replay DIR: play a recorded folder headless.
+    bool strict = false;           ///< --strict: --replay refuses a recording of another version or assets.
     std::optional<int> soakReport; ///< --soak-report N: figures every N finished levels. [Limit: >= 1]
 };
 

@@ -36,7 +36,7 @@ GameLoop::GameLoop(GameHost& host, Settings settings)
     }
     listener_ = host_.trace().AddListener([this](const engine::Trace::Record& record) {
         const std::string& kind = record["kind"].get_ref<const std::string&>();
-        if (kind == "log" || kind == "screen" || kind == "scene") {
+        if (keepSeen_ && (kind == "log" || kind == "screen" || kind == "scene")) {
             if (seen_.size() >= kSeenLimit) {
                 seen_.pop_front();
             }
@@ -222,7 +222,12 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
         }
         return Flow::Continue;
     case ScriptCommandKind::Key: {
-        // Through the keyboard of the frame, as the platform reports a key.
+        // Through the keyboard of the frame, as the platform reports a key (a recorded run's key
+        // reports run no frame).
+        if (command.key == "release") {
+            host_.keyboard().ReleaseAll();
+            return Flow::Continue;
+        }
         engine::Key key = *engine::Keyboard::KeyFromName(command.text);
         if (command.key != "up") {
             host_.keyboard().SetKey(key, true);
@@ -271,6 +276,18 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
             return Flow::End;
         }
         return Frame();
+    case ScriptCommandKind::Call:
+        // A handler a recorded run called; the `frame` after it runs the frame.
+        if (!host_.controls().Invoke(command.text)) {
+            status = Status::Fail(ExitCode::BadInput,
+                                  FormatScriptError(script.fileName(), command.line,
+                                                    "no handler " + QuoteScriptWord(command.text)));
+            return Flow::End;
+        }
+        return Flow::Continue;
+    case ScriptCommandKind::Screen:
+        input.SetScreenSize({command.width, command.height});
+        return Flow::Continue;
     case ScriptCommandKind::Clock:
         if (engine::ManualClock* clock = host_.manualClock()) {
             clock->Advance(command.seconds);
@@ -300,6 +317,8 @@ bool GameLoop::Step() {
 
 Status GameLoop::Run(ScriptSource* script) {
     if (!script) {
+        keepSeen_ = false;
+        seen_.clear();
         Start();
         while (Step()) {
         }

@@ -106,6 +106,9 @@ private:
         engine::Trace::Record record;
     };
     std::deque<Seen> seen_;
+    // Whether records are kept for `until`: a run without a script has none, and keeping them
+    // would hold thousands of records over a long play.
+    bool keepSeen_ = true;
     std::uint64_t eventsSeen_ = 0;
     // The number of the first event after the start of the current and of the previous command.
     std::uint64_t currentStart_ = 0;

@@ -1,5 +1,11 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -8,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/CommandLine.h"
 #include "engine/core/CharConv.h"
 #include "engine/input/Keyboard.h"
 
@@ -147,14 +154,15 @@ struct CommandForm {
 };
 
 constexpr CommandForm kCommands[] = {
-    {"wait", ScriptCommandKind::Wait},   {"frames", ScriptCommandKind::Frames},
-    {"down", ScriptCommandKind::Down},   {"move", ScriptCommandKind::Move},
-    {"drag", ScriptCommandKind::Drag},   {"hold", ScriptCommandKind::Hold},
-    {"up", ScriptCommandKind::Up},       {"pinch", ScriptCommandKind::Pinch},
-    {"press", ScriptCommandKind::Press}, {"invoke", ScriptCommandKind::Invoke},
-    {"clock", ScriptCommandKind::Clock}, {"until", ScriptCommandKind::UntilScene},
-    {"quit", ScriptCommandKind::Quit},   {"frame", ScriptCommandKind::Frame},
-    {"touch", ScriptCommandKind::Touch}, {"key", ScriptCommandKind::Key},
+    {"wait", ScriptCommandKind::Wait},     {"frames", ScriptCommandKind::Frames},
+    {"down", ScriptCommandKind::Down},     {"move", ScriptCommandKind::Move},
+    {"drag", ScriptCommandKind::Drag},     {"hold", ScriptCommandKind::Hold},
+    {"up", ScriptCommandKind::Up},         {"pinch", ScriptCommandKind::Pinch},
+    {"press", ScriptCommandKind::Press},   {"invoke", ScriptCommandKind::Invoke},
+    {"clock", ScriptCommandKind::Clock},   {"until", ScriptCommandKind::UntilScene},
+    {"quit", ScriptCommandKind::Quit},     {"frame", ScriptCommandKind::Frame},
+    {"touch", ScriptCommandKind::Touch},   {"key", ScriptCommandKind::Key},
+    {"screen", ScriptCommandKind::Screen}, {"call", ScriptCommandKind::Call},
 };
 
 constexpr std::string_view kUntilUsage = "until screen NAME S, until scene S or until log TEXT S";
@@ -228,18 +236,36 @@ bool ParseTouch(const std::vector<std::string_view>& words, ScriptCommand& comma
     return p.Finite(words[3], command.x) && p.Finite(words[4], command.y);
 }
 
+constexpr std::string_view kKeyUsage = "key NAME, key NAME down, key NAME up or key release";
+
 bool ParseKey(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
-    if (words.size() < 2 || words.size() > 3) {
-        return p.FailWith(
-            "key takes a key name and may take down or up (key NAME, key NAME down, key NAME up)");
+    if (words.size() == 2 && words[1] == "release") {
+        command.key = "release";
+        return true;
     }
-    if (!engine::Keyboard::KeyFromName(words[1])) {
+    if (words.size() < 2 || words.size() > 3 ||
+        (words.size() == 3 && words[2] != "down" && words[2] != "up")) {
+        return p.FailWith("key takes a key and may take what it does: " + std::string(kKeyUsage));
+    }
+    std::optional<engine::Key> key = engine::Keyboard::KeyFromName(words[1]);
+    if (!key) {
         return p.Fail(words[1], "is not a key the game reads");
     }
-    command.text = std::string(words[1]);
+    command.text = std::string(engine::Keyboard::KeyName(*key));
     command.key = words.size() == 2 ? "tap" : std::string(words[2]);
-    return command.key == "tap" || command.key == "down" || command.key == "up" ||
-           p.FailWith("key: unknown action \"" + command.key + "\" (expected down or up)");
+    return true;
+}
+
+bool ScreenSide(std::string_view word, int& out, LineParser& p) {
+    std::int64_t side = 0;
+    if (!p.FrameCount(word, side)) {
+        return false;
+    }
+    if (side < 1 || side > kMaxScreenSide) {
+        return p.Fail(word, "is not a screen side from 1 to " + std::to_string(kMaxScreenSide) + " pixels");
+    }
+    out = static_cast<int>(side);
+    return true;
 }
 
 bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& command, LineParser& p) {
@@ -288,6 +314,15 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
         }
         command.text = std::string(words[1]);
         return true;
+    case K::Call:
+        if (!p.Count(words, 1, "call NAME")) {
+            return false;
+        }
+        command.text = std::string(words[1]);
+        return true;
+    case K::Screen:
+        return p.Count(words, 2, "screen W H") && ScreenSide(words[1], command.width, p) &&
+               ScreenSide(words[2], command.height, p);
     case K::Clock:
         return p.Count(words, 1, "clock S") && p.ClockMove(words[1], command.seconds);
     case K::UntilScreen:
@@ -369,6 +404,11 @@ ScriptResult ParseScript(std::string_view text, std::string_view fileName) {
         std::string_view line = text.substr(pos, lineEnd - pos);
         pos = lineEnd + 1;
         ++lineNumber;
+        if (line.size() > kMaxScriptLineBytes) {
+            return {std::nullopt, FormatScriptError(fileName, lineNumber,
+                                                    "the line is longer than " +
+                                                        std::to_string(kMaxScriptLineBytes) + " bytes")};
+        }
         if (std::optional<ScriptCommand> command = ParseScriptLine(line, lineNumber, fileName, error)) {
             script.commands.push_back(std::move(*command));
         } else if (!error.empty()) {
@@ -386,30 +426,78 @@ std::optional<ScriptCommand> ParsedScript::Next(std::string& error) {
     return script_.commands[next_++];
 }
 
-std::optional<ScriptCommand> StreamScript::Next(std::string& error) {
-    std::string line;
+StreamScript::StreamScript(int fd, std::string fileName, bool owned, const std::atomic<bool>* stop)
+    : fd_(fd), fileName_(std::move(fileName)), owned_(owned), stop_(stop) {}
+
+StreamScript::~StreamScript() {
+    if (owned_ && fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+bool StreamScript::Fill(std::string& error) {
+    constexpr std::size_t kChunk = 65536;
+    // A poll with a timeout, so that a stop is seen while no input comes; a signal ends the
+    // poll at once too.
+    constexpr int kPollMs = 100;
     for (;;) {
-        line.clear();
-        int c = 0;
-        // One byte at a time: nothing beyond the line is read ahead of the run, and the line is
-        // bounded.
-        while ((c = std::getc(stream_)) != EOF && c != '\n') {
-            if (line.size() >= kMaxScriptLineBytes) {
-                error = FormatScriptError(fileName_, line_ + 1,
-                                          "the line is longer than " + std::to_string(kMaxScriptLineBytes) +
-                                              " bytes");
-                return std::nullopt;
-            }
-            line += static_cast<char>(c);
+        if (stop_ && stop_->load()) {
+            return false;
         }
-        if (c == EOF && std::ferror(stream_)) {
+        pollfd wait{fd_, POLLIN, 0};
+        int ready = ::poll(&wait, 1, kPollMs);
+        if (ready < 0 && errno != EINTR) {
             error = fileName_ + ": cannot read the script: " + std::strerror(errno);
+            return false;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        char chunk[kChunk];
+        ssize_t count = ::read(fd_, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (count < 0) {
+            error = fileName_ + ": cannot read the script: " + std::strerror(errno);
+            return false;
+        }
+        if (count == 0) {
+            return false;
+        }
+        buffer_.append(chunk, static_cast<std::size_t>(count));
+        return true;
+    }
+}
+
+std::optional<ScriptCommand> StreamScript::Next(std::string& error) {
+    error.clear();
+    for (;;) {
+        std::size_t newline = buffer_.find('\n', start_);
+        std::size_t length = (newline == std::string::npos ? buffer_.size() : newline) - start_;
+        if (length > kMaxScriptLineBytes) {
+            error = FormatScriptError(fileName_, line_ + 1,
+                                      "the line is longer than " + std::to_string(kMaxScriptLineBytes) +
+                                          " bytes");
             return std::nullopt;
         }
-        if (c == EOF && line.empty()) {
-            error.clear();
+        if (newline == std::string::npos && !ended_) {
+            // Only the unread part is kept, so the buffer holds one line and one read at most.
+            buffer_.erase(0, start_);
+            start_ = 0;
+            if (!Fill(error)) {
+                ended_ = true;
+                if (!error.empty()) {
+                    return std::nullopt;
+                }
+            }
+            continue;
+        }
+        if (newline == std::string::npos && start_ >= buffer_.size()) {
             return std::nullopt;
         }
+        std::string_view line(buffer_.data() + start_, length);
+        start_ += length + (newline == std::string::npos ? 0 : 1);
         ++line_;
         if (std::optional<ScriptCommand> command = ParseScriptLine(line, line_, fileName_, error)) {
             return command;
@@ -420,9 +508,10 @@ std::optional<ScriptCommand> StreamScript::Next(std::string& error) {
     }
 }
 
-std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error) {
+std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error,
+                                         const std::atomic<bool>* stop) {
     if (path == "-") {
-        return std::make_unique<StreamScript>(stdin, "<stdin>");
+        return std::make_unique<StreamScript>(STDIN_FILENO, "<stdin>", false, stop);
     }
     ScriptResult loaded = LoadScript(path);
     if (!loaded.script) {
@@ -430,6 +519,19 @@ std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& e
         return nullptr;
     }
     return std::make_unique<ParsedScript>(std::move(*loaded.script));
+}
+
+std::unique_ptr<ScriptSource> OpenStreamedScript(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + ": cannot open the script: " + (fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return nullptr;
+    }
+    return std::make_unique<StreamScript>(fd, path, true);
 }
 
 std::string FormatLimit(double limit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ namespace app {
 // about three years; the same limit holds for --seconds.
 constexpr double kMaxScriptSeconds = 1e8;
 constexpr std::int64_t kMaxScriptFrames = 1000000000; ///< frames N
-// The longest line a script read from standard input may have, in bytes: reading stops there.
+// The longest line a script may have, in bytes, read from a file or a pipe alike.
 constexpr std::size_t kMaxScriptLineBytes = 4096;
 
 // A limit as the messages write it ("100000000").
@@ -40,7 +41,9 @@ enum class ScriptCommandKind {
     Invoke,      // invoke NAME
     Clock,       // clock S
     Touch,       // touch ID down X Y, touch ID move X Y, touch ID up, touch cancel
-    Key,         // key NAME, key NAME down, key NAME up
+    Key,         // key NAME, key NAME down, key NAME up, key release
+    Screen,      // screen W H
+    Call,        // call NAME
     UntilScreen, // until screen NAME S
     UntilScene,  // until scene S
     UntilLog,    // until log TEXT S
@@ -70,15 +73,19 @@ struct ScriptCommand {
     int finger = 0;
     std::string touch;
     /// key: what the key does: "tap" (down and up before the next frame, which runs), "down" or
-    /// "up" (no frame runs); `text` is its name as Keyboard::KeyFromName reads it.
+    /// "up" (no frame runs), or "release" (every key lets go, as when the window loses focus; no
+    /// frame runs); `text` is its name as Keyboard::KeyName writes it.
     std::string key;
     /// down, move: the finger's position; drag: the offset (DX, DY) it moves by. Pixels from the
     /// bottom-left corner of the screen, finite, not clamped to the screen.
     float x = 0.0f;
     float y = 0.0f;
     float distance = 0.0f; ///< pinch: change of the distance between the fingers, pixels (< 0 closes).
-    /// press, invoke: the button or handler name; key: the key's name; until screen: the screen name; until
-    /// log: the whole log line to wait for, inner spaces as written.
+    /// screen: the new screen size in `width` and `height` [Limit: 1..kMaxScreenSide]; no frame runs.
+    int width = 0;
+    int height = 0;
+    /// press, invoke, call: the button or handler name; key: the key's name; until screen: the
+    /// screen name; until log: the whole log line to wait for, inner spaces as written.
     std::string text;
 };
 
@@ -130,22 +137,43 @@ private:
 
 // A script read as it runs, a line at a time, as the run asks for its next command: a pipe that
 // stays open plays what has arrived, and memory stays bounded whatever the stream holds (a line
-// longer than kMaxScriptLineBytes is an error). The stream is not closed.
+// longer than kMaxScriptLineBytes is an error). While it waits for input, a raised `stop` (a
+// SIGTERM's) ends the wait as the end of the script, so the run ends cleanly.
 class StreamScript final : public ScriptSource {
 public:
-    StreamScript(std::FILE* stream, std::string fileName) : stream_(stream), fileName_(std::move(fileName)) {}
+    // Reads the descriptor, which is closed at the end when `owned`.
+    StreamScript(int fd, std::string fileName, bool owned, const std::atomic<bool>* stop = nullptr);
+    ~StreamScript() override;
+    StreamScript(const StreamScript&) = delete;
+    StreamScript& operator=(const StreamScript&) = delete;
     std::optional<ScriptCommand> Next(std::string& error) override;
     const std::string& fileName() const override { return fileName_; }
 
 private:
-    std::FILE* stream_;
+    // Reads more of the stream after what is buffered; false at its end (or a stop), with
+    // `error` set when reading failed.
+    bool Fill(std::string& error);
+
+    int fd_;
     std::string fileName_;
+    bool owned_;
+    const std::atomic<bool>* stop_;
+    std::string buffer_;
+    std::size_t start_ = 0;
+    bool ended_ = false;
     int line_ = 0;
 };
 
 // The script of --script: a file is read and parsed whole; "-" is standard input, read as the run
 // goes ("<stdin>" in messages). Null with the error when the file cannot be read or parsed.
-std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error);
+// `stop` ends a wait for standard input (StreamScript).
+std::unique_ptr<ScriptSource> OpenScript(const std::string& path, std::string& error,
+                                         const std::atomic<bool>* stop = nullptr);
+
+// A file read a line at a time as the run goes (a recording's script, which may be long): memory
+// stays bounded, and a bad line stops the run where it is. Null with the error when the file
+// cannot be opened.
+std::unique_ptr<ScriptSource> OpenStreamedScript(const std::string& path, std::string& error);
 
 // Reads the script at `path` and parses it whole; "-" reads standard input to its end.
 ScriptResult LoadScript(const std::string& path);

@@ -7,10 +7,11 @@ namespace app {
 
 // The program's exit statuses.
 enum class ExitCode : int {
-    Ok = 0,           // a normal end
-    Failure = 1,      // a missing or malformed resource, an unusable store, a file that cannot be written
-    BadInput = 2,     // a bad command line or a script error
-    UntilTimedOut = 3 // a script's `until` ran out of time
+    Ok = 0,            // a normal end
+    Failure = 1,       // a missing or malformed resource, an unusable store, a file that cannot be written
+    BadInput = 2,      // a bad command line or a script error
+    UntilTimedOut = 3, // a script's `until` ran out of time
+    ReplayDiffers = 3  // a replay whose trace parts from the recording's
 };
 
 // How a step of the program ended: fine, or failed with the exit status it calls for and one

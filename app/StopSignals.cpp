@@ -59,6 +59,10 @@ void InstallStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
     action.sa_handler = OnDeadline;
     sigaction(SIGALRM, &action, nullptr);
+    IgnoreFileSizeSignal();
+}
+
+void IgnoreFileSizeSignal() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
 

@@ -14,6 +14,10 @@ namespace app {
 // the parent sees the program ended by that signal.
 void InstallStopSignals();
 
+// SIGXFSZ ignored, as above; called first thing in main(), before any file is opened (the store
+// makes files of its own as it opens), and again by InstallStopSignals.
+void IgnoreFileSizeSignal();
+
 // The run has ended: a first signal no longer needs the one-second deadline (what follows, the
 // state and the store's close, is the clean end the signal asked for). A second signal still
 // ends the program at once.

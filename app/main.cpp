@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AssetsStamp.h"
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
@@ -13,6 +14,7 @@
 #include "app/GameWindow.h"
 #include "app/Paths.h"
 #include "app/Recorder.h"
+#include "app/ReplayCheck.h"
 #include "app/Script.h"
 #include "app/SoakReport.h"
 #include "app/Status.h"
@@ -66,7 +68,7 @@ public:
 
     // The steps up to the first frame; false when the run ends before it (the status says why).
     bool Begin() {
-        if (!Note(OpenReplay()) || !Note(OpenScript()) || !Note(StartHost())) {
+        if (!Note(FindAssets()) || !Note(OpenReplay()) || !Note(OpenScript()) || !Note(StartHost())) {
             return false;
         }
         if (!Note(OpenScreen()) && !options_.headless) {
@@ -146,19 +148,73 @@ public:
     }
 
 private:
+    Status FindAssets() {
+        if (options_.assetsDir) {
+            assets_ = *options_.assetsDir;
+        } else if (auto found = app::DefaultAssetsDir(argv0_)) {
+            assets_ = *found;
+        } else {
+            return Status::Fail(ExitCode::Failure,
+                                "no assets folder beside the program; give one with --assets DIR");
+        }
+        return Status::Ok();
+    }
+
+    // The version and assets stamp a recording is made with and a replay is checked against.
+    Status StampRun(std::string& stamp) const {
+        std::string error;
+        std::optional<std::string> found = app::StampAssets(assets_, error);
+        if (!found) {
+            return Status::Fail(ExitCode::Failure, error);
+        }
+        stamp = *found;
+        return Status::Ok();
+    }
+
     // --replay: the recorded run's own settings and script, headless, on a fresh copy of its store.
+    // A recording of another version or other assets is said first (and refused with --strict).
     Status OpenReplay() {
         if (!options_.replay) {
             return Status::Ok();
         }
-        std::string error;
+        const std::filesystem::path dir(*options_.replay);
         replay_.emplace();
-        if (!app::Recorder::ReadRun(*options_.replay, *replay_, error) ||
-            !app::Recorder::CopyStore(*options_.replay, replayStore_.path, error)) {
+        if (Status read = app::Recorder::ReadRun(dir, *replay_); !read.ok()) {
+            return read;
+        }
+        std::string stamp;
+        if (Status stamped = StampRun(stamp); !stamped.ok()) {
+            return stamped;
+        }
+        std::string differs;
+        auto either = [](const std::string& text) { return text.empty() ? std::string("unknown") : text; };
+        if (replay_->version != SHAMBLE_VERSION) {
+            differs = "was made by version " + either(replay_->version) + ", this is " + SHAMBLE_VERSION;
+        }
+        if (replay_->assets != stamp) {
+            differs += (differs.empty() ? "was made with other assets (" : " and with other assets (") +
+                       either(replay_->assets) + ", these are " + stamp + ")";
+        }
+        if (!differs.empty()) {
+            std::string message = (dir / "run.json").string() + ": the recording " + differs;
+            if (options_.strict) {
+                return Status::Fail(ExitCode::BadInput,
+                                    message +
+                                        "; --strict replays only a recording of this version and assets");
+            }
+            Say(message + ": the replay may differ from the recorded run");
+        }
+        if (Status copied = app::Recorder::CopyStore(dir, replayStore_.path); !copied.ok()) {
+            return copied;
+        }
+        std::string error;
+        script_ = app::OpenStreamedScript((dir / "script.txt").string(), error);
+        if (!script_) {
             return Status::Fail(ExitCode::Failure, error);
         }
+        replayChecked_ = replayCheck_.Open(dir / "recorded-trace.jsonl");
         options_.headless = true;
-        options_.script = (std::filesystem::path(*options_.replay) / "script.txt").string();
+        options_.script.reset();
         options_.dataDir = replayStore_.path.string();
         options_.seed = replay_->seed;
         options_.screenWidth = replay_->screenWidth;
@@ -167,7 +223,6 @@ private:
         options_.level = replay_->level;
         options_.scene = replay_->scene;
         options_.autoplay = false;
-        options_.seconds.reset();
         return Status::Ok();
     }
 
@@ -177,7 +232,7 @@ private:
             return Status::Ok();
         }
         std::string error;
-        script_ = app::OpenScript(*options_.script, error);
+        script_ = app::OpenScript(*options_.script, error, &app::GameLoop::StopFlag());
         return script_ ? Status::Ok() : Status::Fail(ExitCode::BadInput, error);
     }
 
@@ -206,21 +261,16 @@ private:
 
     // The services, the store and the trace.
     Status StartHost() {
-        std::filesystem::path assets;
-        if (options_.assetsDir) {
-            assets = *options_.assetsDir;
-        } else if (auto found = app::DefaultAssetsDir(argv0_)) {
-            assets = *found;
-        } else {
-            return Status::Fail(ExitCode::Failure,
-                                "no assets folder beside the program; give one with --assets DIR");
-        }
-        app::GameHost::Config config = HostConfig(assets);
+        app::GameHost::Config config = HostConfig(assets_);
         seed_ = config.seed;
         // The store is copied before the game opens it: the recording starts from it as it was.
-        std::string error;
-        if (options_.record && !recorder_.Open(*options_.record, config.dataDir, error)) {
-            return Status::Fail(ExitCode::Failure, error);
+        if (options_.record) {
+            if (Status stamped = StampRun(recordStamp_); !stamped.ok()) {
+                return stamped;
+            }
+            if (Status opened = recorder_.Open(*options_.record, config.dataDir); !opened.ok()) {
+                return opened;
+            }
         }
         Status started = host_.Start(config);
         if (started.ok() && replay_ && host_.manualClock()) {
@@ -263,10 +313,15 @@ private:
             run.fps = options_.fps;
             run.level = options_.level;
             run.scene = options_.scene;
+            run.version = SHAMBLE_VERSION;
+            run.assets = recordStamp_;
             std::string error;
             if (!recorder_.Attach(host_, run, error)) {
                 return Status::Fail(ExitCode::Failure, error);
             }
+        }
+        if (replayChecked_) {
+            replayCheck_.Attach(host_.trace());
         }
         if (options_.level) {
             game::Constants::SetGameLevel(*options_.level);
@@ -313,6 +368,12 @@ private:
         if (!host_.trace().writeError().empty()) {
             Note(Status::Fail(ExitCode::Failure, host_.trace().writeError()));
         }
+        if (replayChecked_) {
+            std::string verdict;
+            if (Note(replayCheck_.Finish(verdict))) {
+                Say(verdict);
+            }
+        }
     }
 
     Status WriteState(const std::string& path) const {
@@ -331,7 +392,11 @@ private:
     }
 
     app::Options options_;
+    std::filesystem::path assets_;
     std::optional<app::RecordedRun> replay_;
+    app::ReplayCheck replayCheck_;
+    bool replayChecked_ = false;
+    std::string recordStamp_;
     // Goes before the host, so that the store is closed before its folder is removed.
     TemporaryFolder replayStore_;
     app::Recorder recorder_;
@@ -391,6 +456,8 @@ EMSCRIPTEN_KEEPALIVE void shamble_record_finish(void) {
 #endif
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a file that reaches the size limit fails its write instead.
+    app::IgnoreFileSizeSignal();
     app::CommandLineResult parsed = app::ParseCommandLine(argc, argv);
     if (!parsed.options) {
         std::cerr << "shamble: " << parsed.error << "\n\n" << app::UsageText();

@@ -26,9 +26,10 @@ if ! ls "$(clang++ -print-resource-dir)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/
 fi
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs
+cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs fuzz_recording fuzz_command_line
 # The fuzz programs use the game's math library, as every program does.
-python3 tests/scripts/math_bindings.py "$build"/fuzz_scene_loader "$build"/fuzz_script "$build"/fuzz_prefs
+python3 tests/scripts/math_bindings.py "$build"/fuzz_scene_loader "$build"/fuzz_script "$build"/fuzz_prefs \
+    "$build"/fuzz_recording "$build"/fuzz_command_line
 
 # seeds TARGET: the folders whose files seed a target, besides its committed corpus.
 seeds() {
@@ -40,7 +41,7 @@ seeds() {
 }
 
 failed=0
-for target in scene_loader script prefs; do
+for target in scene_loader script prefs recording command_line; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"

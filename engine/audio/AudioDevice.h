@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ public:
     virtual void Stop(VoiceId voice) = 0;
 };
 
-// A device with no output that keeps what it was asked to play, in order.
+// A device with no output that keeps what it was asked to play, in order: the last kMaxKept
+// plays at most (a long headless run plays sounds for hours), the oldest half dropped when full.
+// Voice ids go on counting across the drops.
 class SilentAudioDevice final : public AudioDevice {
 public:
+    static constexpr std::size_t kMaxKept = 1024;
+
     struct Entry {
         std::string clip; // the clip's name
         float volume;
@@ -42,6 +47,8 @@ public:
 
 private:
     std::vector<Entry> voices_;
+    // The voice id of voices_[0].
+    VoiceId first_ = 1;
 };
 
 } // namespace engine

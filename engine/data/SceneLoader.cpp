@@ -221,14 +221,33 @@ public:
         }
     }
 
-    void FollowTemplate(const std::string& path, std::vector<std::string>& chain) {
+    // A template another names, and where in that one's document it is named.
+    struct NamedTemplate {
+        std::string path;
+        std::string pointer;
+    };
+
+    // `namedAt` is where the last template of the chain names `path` (empty for the file being
+    // built, whose own place is pointer_). A loop that closes inside a template is that
+    // template's fault: the message names its file and the pointer there.
+    void FollowTemplate(const std::string& path, std::vector<std::string>& chain,
+                        const std::string& namedAt = {}) {
         if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
             std::string route;
             for (const std::string& step : chain) {
                 route += step + " -> ";
             }
-            Fail("the template " + path + " contains itself (" + route + path +
-                 "): it would place copies of itself without end");
+            std::string what = "the template " + path + " contains itself (" + route + path +
+                               "): it would place copies of itself without end";
+            if (chain.size() > 1) {
+                std::string reached = file_ + ": " + (pointer_.empty() ? "/" : pointer_);
+                if (!objectPath_.empty()) {
+                    reached += ", object " + objectPath_;
+                }
+                throw LoadError(chain.back() + ".json: " + (namedAt.empty() ? "/" : namedAt) + ": " + what +
+                                " (reached from " + reached + ")");
+            }
+            Fail(what);
         }
         if (std::find(followed_.begin(), followed_.end(), path) != followed_.end()) {
             return;
@@ -241,28 +260,33 @@ public:
             return;
         }
         chain.push_back(path);
-        std::vector<std::string> named;
-        TemplatesNamedIn(*document, 0, named);
-        for (const std::string& next : named) {
-            FollowTemplate(next, chain);
+        std::vector<NamedTemplate> named;
+        TemplatesNamedIn(*document, 0, "", named);
+        for (const NamedTemplate& next : named) {
+            FollowTemplate(next.path, chain, next.pointer);
         }
         chain.pop_back();
         followed_.push_back(path);
     }
 
-    // The templates the components of an object (and of its children) name, given or default.
-    void TemplatesNamedIn(const json& object, int depth, std::vector<std::string>& named) const {
+    // The templates the components of an object (and of its children) name, given or default,
+    // with the pointer (below `pointer`) of the field that names each, or of the component when
+    // it names one by default.
+    void TemplatesNamedIn(const json& object, int depth, const std::string& pointer,
+                          std::vector<NamedTemplate>& named) const {
         if (!object.is_object() || depth > kMaxDepth) {
             return;
         }
         if (auto objects = object.find("objects"); objects != object.end() && objects->is_array()) {
-            for (const json& top : *objects) {
-                TemplatesNamedIn(top, depth + 1, named);
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                TemplatesNamedIn((*objects)[i], depth + 1, pointer + "/objects/" + std::to_string(i), named);
             }
         }
         if (auto components = object.find("components");
             components != object.end() && components->is_array()) {
-            for (const json& component : *components) {
+            for (std::size_t i = 0; i < components->size(); ++i) {
+                const json& component = (*components)[i];
+                const std::string at = pointer + "/components/" + std::to_string(i);
                 auto type = component.is_object() ? component.find("type") : component.end();
                 const ComponentRegistry::Entry* entry =
                     component.is_object() && type != component.end() && type->is_string()
@@ -278,18 +302,19 @@ public:
                     auto given = component.find(field.name);
                     if (given != component.end()) {
                         if (given->is_string() && !given->get<std::string>().empty()) {
-                            named.push_back(given->get<std::string>());
+                            named.push_back({given->get<std::string>(), at + "/" + Escape(field.name)});
                         }
                     } else if (std::string fallback = field.resourcePath(*entry->create());
                                !fallback.empty()) {
-                        named.push_back(fallback);
+                        named.push_back({fallback, at});
                     }
                 }
             }
         }
         if (auto children = object.find("children"); children != object.end() && children->is_array()) {
-            for (const json& child : *children) {
-                TemplatesNamedIn(child, depth + 1, named);
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                TemplatesNamedIn((*children)[i], depth + 1, pointer + "/children/" + std::to_string(i),
+                                 named);
             }
         }
     }

@@ -29,6 +29,9 @@ bool Controls::Invoke(std::string_view name) {
     }
     // The handler may replace itself (a screen reloading): call a copy.
     Handler handler = it->second;
+    if (invokeObserver_) {
+        invokeObserver_(name);
+    }
     handler();
     return true;
 }

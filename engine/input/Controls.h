@@ -35,11 +35,16 @@ public:
     void RemoveHandler(const std::string& name) { handlers_.erase(name); }
     // Calls the handler; false when there is none of that name.
     bool Invoke(std::string_view name);
+    // Told the name of every handler Invoke is about to call (a recording writes it down).
+    void SetInvokeObserver(std::function<void(std::string_view name)> observer) {
+        invokeObserver_ = std::move(observer);
+    }
 
 private:
     std::vector<std::pair<int, ButtonSource>> sources_;
     std::map<std::string, Handler, std::less<>> handlers_;
     int nextId_ = 1;
+    std::function<void(std::string_view)> invokeObserver_;
 };
 
 } // namespace engine

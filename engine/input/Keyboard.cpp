@@ -28,8 +28,8 @@ constexpr NamedKey kKeyNames[] = {
     {"n", Key::N},
     {"escape", Key::Escape},
     {"p", Key::P},
-    {"ac back", Key::Back},
     {"back", Key::Back},
+    {"ac back", Key::Back},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -49,6 +49,9 @@ float Toward(float value, float target, float maxStep) {
 } // namespace
 
 void Keyboard::SetKey(Key key, bool down) {
+    if (observer_) {
+        observer_(key, down);
+    }
     KeyState& k = keys_[static_cast<std::size_t>(key)];
     if (down && !k.physical) {
         k.pressedSince = true;
@@ -60,6 +63,9 @@ void Keyboard::SetKey(Key key, bool down) {
 }
 
 void Keyboard::ReleaseAll() {
+    if (observer_) {
+        observer_(std::nullopt, false);
+    }
     for (KeyState& k : keys_) {
         k.physical = false;
     }
@@ -72,6 +78,15 @@ std::optional<Key> Keyboard::KeyFromName(std::string_view name) {
         }
     }
     return std::nullopt;
+}
+
+std::string_view Keyboard::KeyName(Key key) {
+    for (const NamedKey& named : kKeyNames) {
+        if (named.key == key) {
+            return named.name;
+        }
+    }
+    return "?";
 }
 
 void Keyboard::Show(KeyState& k) {

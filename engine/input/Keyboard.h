@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +48,12 @@ public:
     // "Space", "C", "N", "Escape", "P", "AC Back" or "Back"; letters in either case), or none
     // for a key the game does not read.
     static std::optional<Key> KeyFromName(std::string_view name);
+    // The key's name as KeyFromName reads it, in lower case ("left", "space").
+    static std::string_view KeyName(Key key);
+    // Told every report SetKey and ReleaseAll take, as they come (a recording writes them down):
+    // a key and whether it went down, or no key for ReleaseAll.
+    using ReportObserver = std::function<void(std::optional<Key> key, bool down)>;
+    void SetReportObserver(ReportObserver observer) { observer_ = std::move(observer); }
     // Turns the reports since the last frame into this frame's state. `deltaSeconds` is the
     // frame's length (for the smoothed axes); the mouse buttons are read from `mouse` when given.
     void BeginFrame(float deltaSeconds, const Input* mouse = nullptr);
@@ -89,6 +96,7 @@ private:
     std::array<KeyState, kKeyCount> keys_{};
     KeyState fire2_;
     std::array<float, 2> smoothed_{0.0f, 0.0f};
+    ReportObserver observer_;
 };
 
 } // namespace engine

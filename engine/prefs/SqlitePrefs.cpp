@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,45 +42,68 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
-// An exclusive lock on the folder itself (flock on the folder's descriptor): no file to create, so
-// it works in a read-only folder and on a full disk, and the system drops it when the program
-// ends, however it ends.
-struct FolderLock {
+// An exclusive lock on the store file itself (flock on a descriptor of the file), so that every
+// name the file is reached by (a link to it, a hard link in another folder) meets the same lock,
+// whatever the folder's own permissions. The file is created for it when missing; SQLite reads an
+// empty file as an empty store. The system drops the lock when the program ends, however it ends.
+// flock locks are apart from the POSIX locks SQLite takes, and the descriptor stays open until
+// after SQLite has closed the file, so that closing it never drops one of SQLite's.
+struct StoreLock {
     int fd = -1;
     std::string problem;
 
-    explicit FolderLock(const fs::path& dir) {
+    StoreLock(const fs::path& dir, const fs::path& file) {
 #ifdef __EMSCRIPTEN__
         // flock is a stub in the browser: there the page keeps a second tab out (Web Locks).
         (void)dir;
+        (void)file;
         return;
 #endif
-        fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == EISDIR)) {
+            // A file that may only be read is locked through a read-only descriptor.
+            fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        }
         if (fd < 0) {
-            // A folder that cannot be opened for reading cannot hold a store another game uses
-            // either; what goes wrong with it is said when the file is opened.
+            // A store that is missing and cannot be made (a folder that may not be written) is no
+            // store a game can share; opening it says what stands in the way.
+            if (errno != ENOENT) {
+                problem = file.string() + ": cannot be locked: " + detail::ErrnoText(errno);
+            }
+            return;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            // Not a store file: reading it says so.
+            Close();
             return;
         }
         int rc = 0;
         do {
             rc = ::flock(fd, LOCK_EX | LOCK_NB);
         } while (rc != 0 && errno == EINTR);
-        if (rc != 0 && errno == EWOULDBLOCK) {
-            problem = dir.string() +
-                      ": another game is running on this folder of saved progress; it keeps its "
-                      "own copy of the progress and would overwrite this one's, so close it first";
+        if (rc != 0) {
+            problem = errno == EWOULDBLOCK
+                          ? dir.string() +
+                                ": another game is running on this folder of saved progress; it "
+                                "keeps its own copy of the progress and would overwrite this one's, "
+                                "so close it first"
+                          : file.string() + ": cannot be locked: " + detail::ErrnoText(errno);
+            Close();
+        }
+    }
+    ~StoreLock() {
+        Close();
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    void Close() {
+        if (fd >= 0) {
             ::close(fd);
             fd = -1;
         }
     }
-    ~FolderLock() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
     int Release() {
         return std::exchange(fd, -1);
     }
@@ -107,18 +131,18 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
     if (!fs::is_directory(dir, ec)) {
         return Failure(dir.string() + ": not a folder");
     }
-    // One game per folder: two would each keep their own copy of the values and overwrite the
-    // other's writes. The lock lives as long as the store, which is the life of the program.
-    FolderLock lock(dir);
-    if (!lock.problem.empty()) {
-        return Failure(lock.problem);
-    }
-
     const fs::path file = dir / kFileName;
     const std::string fileName = file.string();
     OpenResult result;
     // The second round opens the new store after an unreadable file was moved aside.
     for (int round = 0; round < 2; ++round) {
+        // One game per store: two would each keep their own copy of the values and overwrite the
+        // other's writes. The lock is taken before the file is read and lives as long as the
+        // store, which is the life of the program.
+        StoreLock lock(dir, file);
+        if (!lock.problem.empty()) {
+            return Failure(lock.problem);
+        }
         if (std::string problem = CheckReadable(file); !problem.empty()) {
             return Failure(fileName + ": " + problem);
         }
@@ -176,16 +200,16 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const fs::path& dir) try {
 }
 
 SqlitePrefs::SqlitePrefs(fs::path file, sqlite3* db, sqlite3_stmt* upsert, std::string notWritable,
-                         Values values, int folderLock)
+                         Values values, int storeLock)
     : CachedPrefs(std::move(values)), file_(std::move(file)), db_(db), upsert_(upsert),
-      notWritable_(std::move(notWritable)), folderLock_(folderLock) {}
+      notWritable_(std::move(notWritable)), storeLock_(storeLock) {}
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_finalize(upsert_);
     // The last read-write close folds the -wal into the file and removes -wal and -shm.
     sqlite3_close_v2(db_);
-    if (folderLock_ >= 0) {
-        ::close(folderLock_);
+    if (storeLock_ >= 0) {
+        ::close(storeLock_);
     }
 }
 

@@ -23,10 +23,12 @@ namespace engine {
 // The program opens it once at start-up with Open, installs it as the Prefs service and destroys it
 // at the end of the run (which closes the file). Ints are stored as INTEGER, floats as REAL, strings
 // as TEXT. Reads come from a copy of the table loaded at open, kept in step with every write: the
-// game is the only writer while it runs (a lock on the folder, held while the store is open, keeps
-// a second game out). Each write, or each operation's writes together (PrefsOperation), is one
-// transaction committed before the call returns (WAL journal, synchronous=FULL), so neither a
-// killed program nor a power loss loses a write that returned true or keeps half an operation.
+// game is the only writer while it runs (a lock on the store file itself, the same whatever name
+// it is reached by, taken before the first read and held while the store is open, keeps a second
+// game out; a lock that cannot be taken is an error naming the file). Each write, or each operation's writes
+// together (PrefsOperation), is one transaction committed before the call returns (WAL journal,
+// synchronous=FULL), so neither a killed program nor a power loss loses a write that returned true or keeps
+// half an operation.
 //
 // A row whose value does not match its kind (text, a real or an integer outside 32 bits under 'int';
 // an integer under 'float'; a blob, a NULL, an unknown kind) reads as absent: HasKey is false and
@@ -73,7 +75,7 @@ public:
 
 private:
     SqlitePrefs(std::filesystem::path file, sqlite3* db, sqlite3_stmt* upsert, std::string notWritable,
-                Values values, int folderLock);
+                Values values, int storeLock);
 
     bool Store(const std::string& key, bool inOperation) override;
     // Commits the keys written since the last commit and traces a "prefs" record of each.
@@ -99,8 +101,8 @@ private:
     int operations_ = 0;
     // Keys whose failed write has been logged, so that each is logged once per run.
     std::set<std::string, std::less<>> reportedKeys_;
-    // The lock on the folder (a file descriptor), -1 when none could be taken.
-    int folderLock_ = -1;
+    // The lock on the store file (a file descriptor), held until after the file is closed.
+    int storeLock_ = -1;
     std::function<void()> committed_;
 };
 

@@ -194,6 +194,23 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
     }
 }
 
+// A long value is cut in the message as a script word is, whatever the flag.
+TEST(CommandLineTest, EchoedValuesAreCut) {
+    const std::string huge(100000, 'z');
+    const std::string cut = "\"" + std::string(40, 'z') + "\"...";
+    const std::string flag = "--" + huge;
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> rows = {
+        {{"--strategy", huge},
+         "--strategy: " + cut + " is not one of best, worse, left, right, middle, straight"},
+        {{"--fps", huge}, "--fps: " + cut + " is not a whole number from 1 to 10000"},
+        {{flag}, "unknown flag \"--" + std::string(38, 'z') + "\"..."},
+        {{huge}, "unexpected argument " + cut},
+    };
+    for (const auto& [args, error] : rows) {
+        EXPECT_EQ(app::ParseCommandLine(std::span<const std::string_view>(args)).error, error);
+    }
+}
+
 TEST(CommandLineTest, VersionWinsOverEverythingButHelp) {
     CommandLineResult version = Parse({"--fps", "0", "--version", "--nope"});
     ASSERT_TRUE(version.options) << version.error;

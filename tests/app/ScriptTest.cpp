@@ -49,9 +49,12 @@ std::string Describe(const ScriptCommand& c) {
         return s + " " + Number(c.distance) + " " + Number(c.seconds);
     case ScriptCommandKind::Press:
     case ScriptCommandKind::Invoke:
+    case ScriptCommandKind::Call:
         return s + " " + c.text;
     case ScriptCommandKind::Key:
-        return s + " " + c.text + " " + c.key;
+        return s + (c.key == "release" ? std::string() : " " + c.text) + " " + c.key;
+    case ScriptCommandKind::Screen:
+        return s + " " + std::to_string(c.width) + " " + std::to_string(c.height);
     case ScriptCommandKind::UntilScreen:
         return s + " screen " + c.text + " " + Number(c.seconds);
     case ScriptCommandKind::UntilScene:
@@ -103,6 +106,11 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
                        "key Escape\n"
                        "key p down\n"
                        "key Back up\n"
+                       "key Right down\n"
+                       "key space up\n"
+                       "key release\n"
+                       "screen 600 1000\n"
+                       "call GameView.ClickWinViewBtn\n"
                        "quit";
     ScriptResult result = app::ParseScript(text, "level1.txt");
     ASSERT_TRUE(result.script) << result.error;
@@ -129,10 +137,15 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
         "22 touch 1 move -3 4",
         "23 touch 0 up",
         "24 touch cancel",
-        "25 key Escape tap",
+        "25 key escape tap",
         "26 key p down",
-        "27 key Back up",
-        "28 quit",
+        "27 key back up",
+        "28 key right down",
+        "29 key space up",
+        "30 key release",
+        "31 screen 600 1000",
+        "32 call GameView.ClickWinViewBtn",
+        "33 quit",
     };
     EXPECT_EQ(DescribeAll(result), expected);
 }
@@ -206,10 +219,21 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
          "Y, touch ID up or touch cancel)"},
         {"touch 0 down 1", "s.txt:1: touch ID down takes a position (touch ID down X Y)"},
         {"touch 0 up 1", "s.txt:1: touch ID up takes nothing more"},
-        {"key",
-         "s.txt:1: key takes a key name and may take down or up (key NAME, key NAME down, key NAME up)"},
+        {"key", "s.txt:1: key takes a key and may take what it does: key NAME, key NAME down, key NAME up or "
+                "key release"},
         {"key F1", "s.txt:1: key: \"F1\" is not a key the game reads"},
-        {"key P twice", "s.txt:1: key: unknown action \"twice\" (expected down or up)"},
+        {"key q down", "s.txt:1: key: \"q\" is not a key the game reads"},
+        {"key P twice",
+         "s.txt:1: key takes a key and may take what it does: key NAME, key NAME down, key NAME "
+         "up or key release"},
+        {"key left tap", "s.txt:1: key takes a key and may take what it does: key NAME, key NAME down, key "
+                         "NAME up or key release"},
+        {"screen 0 960", "s.txt:1: screen: \"0\" is not a screen side from 1 to 16384 pixels"},
+        {"screen 540 100000", "s.txt:1: screen: \"100000\" is not a screen side from 1 to 16384 pixels"},
+        {"screen 540", "s.txt:1: screen takes 2 arguments (screen W H), got 1"},
+        {"call", "s.txt:1: call takes 1 argument (call NAME), got 0"},
+        // One line limit for a file and a pipe alike.
+        {"wait 1\nwait 1 # ", "s.txt:2: the line is longer than 4096 bytes"},
         {"wait abc", "s.txt:1: wait: \"abc\" is not a number"},
         {"wait 1s", "s.txt:1: wait: \"1s\" is not a number"},
         {"wait 0x10", "s.txt:1: wait: \"0x10\" is not a number"},
@@ -261,7 +285,11 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        ScriptResult result = app::ParseScript(row.text, "s.txt");
+        std::string text = row.text;
+        if (text.ends_with("# ")) {
+            text += std::string(app::kMaxScriptLineBytes, 'x');
+        }
+        ScriptResult result = app::ParseScript(text, "s.txt");
         EXPECT_FALSE(result.script);
         EXPECT_EQ(result.error, row.error);
     }
@@ -322,9 +350,7 @@ TEST_F(LoadScriptTest, DashReadsStandardInput) {
 TEST(StreamScriptTest, ReadsACommandAtATimeFromAnOpenPipe) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    std::FILE* reading = ::fdopen(fds[0], "r");
-    ASSERT_NE(reading, nullptr);
-    app::StreamScript script(reading, "<stdin>");
+    app::StreamScript script(fds[0], "<stdin>", true);
     std::string error;
     auto send = [&](std::string_view text) {
         ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -349,21 +375,18 @@ TEST(StreamScriptTest, ReadsACommandAtATimeFromAnOpenPipe) {
     EXPECT_EQ(error, "<stdin>:6: the line is longer than 4096 bytes");
 
     ::close(fds[1]);
-    std::fclose(reading);
 }
 
 TEST(StreamScriptTest, EndsAtTheEndOfTheStream) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    std::FILE* reading = ::fdopen(fds[0], "r");
     ASSERT_EQ(::write(fds[1], "up", 2), 2); // the last line needs no newline
     ::close(fds[1]);
-    app::StreamScript script(reading, "<stdin>");
+    app::StreamScript script(fds[0], "<stdin>", true);
     std::string error;
     ASSERT_TRUE(script.Next(error)) << error;
     EXPECT_FALSE(script.Next(error));
     EXPECT_EQ(error, "");
-    std::fclose(reading);
 }
 
 } // namespace

@@ -119,12 +119,14 @@ def misspelt_map_data(document):
 
 def self_placing_gate(document):
     """A gate placer inside the gate template: every gate would place gates of its own. The map that
-    names the template is the first file to refuse it, so the whole message is returned."""
+    names the template is the first file built that meets it, but the fault is the template's: the
+    message names it and the placer in it, then where it was reached from."""
     document["components"].append({"type": "MapScript", "zonePoints": "CircleZone", "zoneParent": "CircleZone"})
     with open(os.path.join(ASSETS, "Map", "Map_1.json")) as f:
         where, _ = gates(json.load(f))
-    return ("=Map/Map_1.json: %s: the template Prefab/CircleZone contains itself (Map/Map_1 -> Prefab/CircleZone "
-            "-> Prefab/CircleZone): it would place copies of itself without end (object Map_1/Gates)" % where)
+    return ("=Prefab/CircleZone.json: /components/%d: the template Prefab/CircleZone contains itself (Map/Map_1 -> "
+            "Prefab/CircleZone -> Prefab/CircleZone): it would place copies of itself without end (reached from "
+            "Map/Map_1.json: %s, object Map_1/Gates)" % (len(document["components"]) - 1, where))
 
 
 def unknown_gate(document):

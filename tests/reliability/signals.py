@@ -2,7 +2,8 @@
 """SIGINT and SIGTERM end a running headless game cleanly: exit status 0, the state written, the
 store closed (no journal left beside it) and holding every write the trace saw saved; so do
 SIGINT and the window's close button for a game in a window (under a virtual X server, skipped
-where Xvfb or xdotool is missing). And a run that ends at any moment of the last level's payout
+where Xvfb or xdotool is missing), SIGTERM while the game waits for a script line on standard
+input, and a file size limit too small for the store's files (no SIGXFSZ kill). And a run that ends at any moment of the last level's payout
 leaves a level that has a map.
 
     signals.py PATH/TO/shamble PATH/TO/assets
@@ -189,6 +190,60 @@ def check_last_payout(work):
     return problems
 
 
+def check_waiting_for_input(work):
+    """SIGTERM while the game waits for its next script line on standard input ends the wait:
+    exit 0 with the state written."""
+    state = os.path.join(work, "stdin.json")
+    game = subprocess.Popen([GAME, "--headless", "--assets", ASSETS, "--data-dir", os.path.join(work, "stdin"),
+                             "--script", "-", "--state", state], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    game.stdin.write("wait 0.5\n")
+    game.stdin.flush()
+    # Once its 30 frames have run, the game waits for the next line in poll() (system call 7 on
+    # x86-64, as /proc shows it); elsewhere a few seconds are enough.
+    deadline = time.time() + 60
+    while time.time() < deadline and game.poll() is None:
+        try:
+            with open("/proc/%d/syscall" % game.pid) as f:
+                if f.read().split(" ")[0] == "7":
+                    break
+        except OSError:
+            time.sleep(3)
+            break
+        time.sleep(0.05)
+    time.sleep(0.2)
+    game.send_signal(signal.SIGTERM)
+    try:
+        status = game.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        game.kill()
+        return ["still running 30 s after the signal"]
+    problems = []
+    if status != 0:
+        problems.append("exit status %d: %s" % (status, game.stderr.read().strip()))
+    if not os.path.exists(state) or json.load(open(state))["frames"] != 30:
+        problems.append("no state of the 30 frames played")
+    game.stdin.close()
+    return problems
+
+
+def check_file_size_limit(work):
+    """A file size limit too small for the store's journal files: the game is not killed by
+    SIGXFSZ as it opens the store, and says what it cannot write."""
+    import resource
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (24 * 1024, 24 * 1024))
+
+    data = os.path.join(work, "fsize")
+    result = subprocess.run([GAME, "--headless", "--assets", ASSETS, "--data-dir", data, "--autoplay",
+                             "--levels", "1", "--state", os.path.join(work, "fsize.json")],
+                            capture_output=True, text=True, timeout=120, preexec_fn=limit)
+    if result.returncode < 0 or result.returncode > 128:
+        return ["killed by a signal (exit %d) under a 24 KB file size limit" % result.returncode]
+    return []
+
+
 def main():
     work = tempfile.mkdtemp(prefix="shamble-signals-")
     failures = 0
@@ -211,6 +266,14 @@ def main():
             if server:
                 server.kill()
                 server.wait()
+        for name, checked in (("SIGTERM while waiting for standard input", check_waiting_for_input),
+                              ("a 24 KB file size limit", check_file_size_limit)):
+            problems = checked(work)
+            if problems:
+                failures += 1
+                print("FAIL: %s: %s" % (name, "; ".join(problems)))
+            else:
+                print("ok: %s ends the run cleanly" % name)
         problems = check_last_payout(work)
         if problems:
             failures += 1

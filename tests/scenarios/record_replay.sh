@@ -2,7 +2,7 @@
 # A headless run recorded with --record replays with the same trace and state: a scripted play
 # with a tap, a drag, a pinch (a second finger) and a device clock jump, on a store that is not
 # fresh. Replaying twice gives the same again. A folder that holds no recording, and a folder
-# that holds one already, are refused with the file named.
+# that is not empty (it holds one already), are refused with the file named.
 # Usage: record_replay.sh PATH/TO/shamble ASSETS
 set -u
 GAME="$1"
@@ -41,6 +41,6 @@ status=$?
 [ "$status" -eq 1 ] && grep -q "empty/run.json" "$WORK/e1" || fail "a folder without a recording: status $status, $(cat "$WORK/e1")"
 "$GAME" --headless --assets "$ASSETS" --data-dir "$WORK/d" --seconds 1 --record "$WORK/rec" 2>"$WORK/e2"
 status=$?
-[ "$status" -eq 1 ] && grep -q "holds a recording already" "$WORK/e2" ||
+[ "$status" -eq 2 ] && grep -q "rec: is not empty" "$WORK/e2" ||
     fail "a second recording into the same folder: status $status, $(cat "$WORK/e2")"
 echo "ok: the replays match the recorded run; bad folders are refused"

@@ -3,7 +3,8 @@
 # that starts the level and a drag that steers, sent with xdotool at real frame times, then
 # SIGTERM. The recorded folder replayed headless must give the window's trace line for line
 # (less the window's note about a missing sound device),
-# and a second replay of the same folder the same again (its store is copied afresh).
+# and a second replay of the same folder the same again (its store is copied afresh); each
+# replay compares itself with the trace the recording keeps and says it matches.
 # Skips (status 77) where no virtual X server or xdotool is installed.
 # Usage: record_replay_window.sh PATH/TO/shamble ASSETS
 set -u
@@ -63,8 +64,9 @@ if [ -s "$WORK/problem" ] || [ "$status" != 0 ]; then
     exit 1
 fi
 for run in 1 2; do
-    if ! "$GAME" --assets "$ASSETS" --replay "$WORK/rec" --trace "$WORK/replay$run.jsonl" 2>"$WORK/re$run"; then
-        echo "FAIL: replay $run exited with an error"
+    if ! "$GAME" --assets "$ASSETS" --replay "$WORK/rec" --trace "$WORK/replay$run.jsonl" 2>"$WORK/re$run" ||
+        ! grep -q "the replay matches the recording" "$WORK/re$run"; then
+        echo "FAIL: replay $run exited with an error or does not match the recording"
         cat "$WORK/re$run"
         exit 1
     fi

@@ -183,4 +183,22 @@ TEST_F(AudioSourceTest, DelayedPlayStartsItsVoiceAfterTheDelayInGameTime) {
     EXPECT_EQ(sounds.size(), 1u);
 }
 
+// A long headless run plays sounds for hours: the silent device keeps its last plays only, and
+// its voice ids still count on, so a stop reaches the voice it names.
+TEST_F(AudioSourceTest, TheSilentDeviceKeepsItsLastPlaysOnly) {
+    auto clip = engine::AudioClip::Load("Sound/beep");
+    engine::VoiceId last = 0;
+    for (int i = 0; i < 5000; ++i) {
+        engine::VoiceId voice = device.Start(*clip, 1.0f, 1.0f, i == 4999);
+        EXPECT_EQ(voice, last + 1);
+        last = voice;
+    }
+    ASSERT_LE(device.voices().size(), engine::SilentAudioDevice::kMaxKept);
+    EXPECT_TRUE(device.voices().back().loop);
+    device.Stop(1); // long dropped: nothing happens
+    device.Stop(last);
+    EXPECT_TRUE(device.voices().back().stopped);
+    EXPECT_FALSE(device.voices().front().stopped);
+}
+
 } // namespace

@@ -308,7 +308,8 @@ TEST_F(SceneLoaderTest, ACheckReadsEveryFieldAndReferenceAndRunsNoMoment) {
 
 // A template or document a component names is checked where it is named: a misspelt path names
 // the field that holds it, and a template that contains itself, directly, through another or
-// through a default, would place copies of itself for ever.
+// through a default, would place copies of itself for ever: the message names the document and
+// the place in it where the loop closes, and where it was reached from.
 TEST_F(SceneLoaderTest, ResourcePathsAreCheckedWhereTheyAreNamed) {
     Resources resources("/nonexistent-assets");
     auto put = [&](const char* path, const char* text) {
@@ -343,18 +344,20 @@ TEST_F(SceneLoaderTest, ResourcePathsAreCheckedWhereTheyAreNamed) {
          "Scene/Test.json: /objects/0/components/0/data: Mapdata/Valuez.json: no such resource (looked for "
          "/nonexistent-assets/Mapdata/Valuez.json) (object Post)"},
         {"a template that contains itself", scene1(R"(, "spawn": "Prefab/Loop")"), "Scene/Test.json",
-         "Scene/Test.json: /objects/0/components/0/spawn: the template Prefab/Loop contains itself "
-         "(Scene/Test -> "
-         "Prefab/Loop -> Prefab/Loop): it would place copies of itself without end (object Post)"},
+         "Prefab/Loop.json: /components/0/spawn: the template Prefab/Loop contains itself (Scene/Test -> "
+         "Prefab/Loop -> Prefab/Loop): it would place copies of itself without end (reached from "
+         "Scene/Test.json: /objects/0/components/0/spawn, object Post)"},
         {"two templates that contain each other", scene1(R"(, "spawn": "Prefab/A")"), "Scene/Test.json",
-         "Scene/Test.json: /objects/0/components/0/spawn: the template Prefab/A contains itself (Scene/Test "
-         "-> "
-         "Prefab/A -> Prefab/B -> Prefab/A): it would place copies of itself without end (object Post)"},
+         "Prefab/B.json: /components/0/spawn: the template Prefab/A contains itself (Scene/Test -> Prefab/A "
+         "-> Prefab/B -> Prefab/A): it would place copies of itself without end (reached from "
+         "Scene/Test.json: /objects/0/components/0/spawn, object Post)"},
         {"a template that names the file being built",
          R"({"name": "Gate", "components": [{"type": "Spawner", "spawn": "Prefab/ByDefault"}]})",
          "Prefab/Gate.json",
-         "Prefab/Gate.json: /components/0/spawn: the template Prefab/Gate contains itself (Prefab/Gate -> "
-         "Prefab/ByDefault -> Prefab/Gate): it would place copies of itself without end (object Gate)"},
+         "Prefab/ByDefault.json: /components/0/spawn: the template Prefab/Gate contains itself (Prefab/Gate "
+         "-> "
+         "Prefab/ByDefault -> Prefab/Gate): it would place copies of itself without end (reached from "
+         "Prefab/Gate.json: /components/0/spawn, object Gate)"},
         {"a default that names the file being built",
          R"({"name": "Gate", "components": [{"type": "Spawner"}]})", "Prefab/Gate.json",
          "Prefab/Gate.json: /components/0: the template Prefab/Gate contains itself (Prefab/Gate -> "

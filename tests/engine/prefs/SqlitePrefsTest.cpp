@@ -710,6 +710,76 @@ TEST_F(SqlitePrefsTest, ASecondStoreOnTheSameFolderIsRefused) {
     EXPECT_EQ(OpenStore(dir)->GetInt("coins", 0), 1);
 }
 
+// The lock is on the store file itself: a second folder that reaches the same file by a link or a
+// hard link, and a folder its owner may not list, still keep a second game out, and the first
+// game's coins are all there afterwards.
+TEST_F(SqlitePrefsTest, TheLockHoldsWhateverNameTheStoreIsReachedBy) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& first, const fs::path& second)> make;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [](const fs::path& first,
+                               const fs::path& second) { fs::create_symlink(File(first), File(second)); }},
+        {"a hard link", [](const fs::path& first,
+                           const fs::path& second) { fs::create_hard_link(File(first), File(second)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path first = Dir(std::string("first-") + c.name);
+        const fs::path second = Dir(std::string("second-") + c.name);
+        std::unique_ptr<SqlitePrefs> game = OpenStore(first);
+        ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->SetInt("coins", 180));
+        fs::create_directories(second);
+        c.make(first, second);
+        SqlitePrefs::OpenResult other = SqlitePrefs::Open(second);
+        EXPECT_EQ(other.prefs, nullptr);
+        EXPECT_THAT(other.error, HasSubstr(second.string() + ": another game is running on this folder"));
+        ASSERT_TRUE(game->SetInt("coins", 360));
+        game.reset();
+        EXPECT_EQ(OpenStore(second)->GetInt("coins", 0), 360);
+    }
+}
+
+TEST_F(SqlitePrefsTest, TheLockHoldsInAFolderItsOwnerMayNotList) {
+    const fs::path dir = Dir();
+    fs::create_directories(dir);
+    // Its owner may write and enter it, not list it; as root, permissions do not hold, so the
+    // check runs as the unprivileged user who owns the folder.
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    fs::permissions(dir, fs::perms::owner_write | fs::perms::owner_exec);
+    RunInChild(
+        [&] {
+            std::unique_ptr<SqlitePrefs> game = OpenStore(dir);
+            ASSERT_NE(game, nullptr);
+            ASSERT_TRUE(game->SetInt("coins", 180));
+            SqlitePrefs::OpenResult other = SqlitePrefs::Open(dir);
+            EXPECT_EQ(other.prefs, nullptr);
+            EXPECT_THAT(other.error, HasSubstr(dir.string() + ": another game is running on this folder"));
+            ASSERT_TRUE(game->SetInt("coins", 360));
+            game.reset();
+            EXPECT_EQ(OpenStore(dir)->GetInt("coins", 0), 360);
+        },
+        true);
+}
+
+// A store file that cannot be opened to take the lock is an error naming it, never a game
+// that runs unlocked.
+TEST_F(SqlitePrefsTest, AStoreThatCannotBeLockedIsAnError) {
+    const fs::path dir = Dir();
+    OpenStore(dir).reset();
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    fs::permissions(File(dir), fs::perms::none);
+    RunInChild(
+        [&] {
+            SqlitePrefs::OpenResult opened = SqlitePrefs::Open(dir);
+            EXPECT_EQ(opened.prefs, nullptr);
+            EXPECT_EQ(opened.error, File(dir).string() + ": cannot be locked: Permission denied");
+        },
+        true);
+}
+
 TEST_F(SqlitePrefsTest, ANewStoreInAReadOnlyFolderSaysSo) {
     const fs::path dir = Dir();
     fs::create_directories(dir);
