@@ -1,6 +1,6 @@
 #!/bin/sh
 # The web build's traces beside the desktop's: the five-level autoplay at the default crowd and
-# at 300 members (seed 1), as /work/baseline/traces.sh makes them, run by node with the web
+# at 300 members (seed 1, 300 set as the crowd upgrade in a fresh store), run by node with the web
 # build's game (build-web/shamble_node.js) and by the desktop's (build/shamble); then where the
 # two first differ, and the CPU time of each.
 #   bench/web/traces.sh [LEVELS]        (default 5)
