@@ -512,7 +512,10 @@ async function main() {
       await sleep(400);
       const s2 = pictureFigures(await shot(play));
       const drift = Math.abs(s1.green - s0.green);
-      if (!(s1.green - s2.green > Math.max(0.02, 3 * drift))) {
+      // The grass beside the road shrinks by a tenth at least (how much shows before depends on
+      // where the drags left the crowd), and by more than the picture drifts without a pinch.
+      const fell = s1.green - s2.green;
+      if (!(fell > Math.max(0.004, s1.green / 10, 3 * drift))) {
         fail(`the picture did not zoom in: grass ${(100 * s1.green).toFixed(1)} % before the pinch, ` +
           `${(100 * s2.green).toFixed(1)} % after (${(100 * drift).toFixed(1)} % drift without one)`);
       }
