@@ -340,14 +340,6 @@ def gunman(index, side, z, map_name):
             prop("Gun", (0.2, 1.28, 0.66), (0.12, 0.17, 0.8), hexcolor("#1A1C22")),
             prop("Stock", (0.2, 1.2, 0.3), (0.1, 0.22, 0.16), hexcolor("#5A3A22")),
         ] + [
-            # Dark blocks along the top of the frame of a bad gate (GateLook shows them): a striped
-            # top that tells a bad gate from a good one without its colour.
-            {"name": "Warn%d" % k, "active": False,
-             "position": [r((k - (GATE_WARNINGS - 1) / 2) * (GATE_WIDTH + 0.2) / GATE_WARNINGS), 3.2, -0.02],
-             "scale": [0.36, 0.36, 0.66],
-             "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#10131A")}]}
-            for k in range(GATE_WARNINGS)
-        ] + [
             {"name": "Flash", "active": False, "position": [0.2, 1.28, 1.2], "scale": [0.36, 0.36, 0.5],
              "components": [{"type": "MeshRenderer", "mesh": "Box", "color": hexcolor("#FFD84A")}]},
             {"name": "Alert", "active": False, "position": [0, 2.7, 0],
