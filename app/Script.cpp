@@ -427,7 +427,12 @@ std::optional<ScriptCommand> ParsedScript::Next(std::string& error) {
 }
 
 StreamScript::StreamScript(int fd, std::string fileName, bool owned, const std::atomic<bool>* stop)
-    : fd_(fd), fileName_(std::move(fileName)), owned_(owned), stop_(stop) {}
+    : fd_(fd), fileName_(std::move(fileName)), owned_(owned), stop_(stop) {
+    // A file always has its next bytes ready (and the browser build's files cannot be polled):
+    // only a pipe or a terminal is waited on.
+    struct stat info {};
+    waits_ = ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode);
+}
 
 StreamScript::~StreamScript() {
     if (owned_ && fd_ >= 0) {
@@ -445,7 +450,7 @@ bool StreamScript::Fill(std::string& error) {
             return false;
         }
         pollfd wait{fd_, POLLIN, 0};
-        int ready = ::poll(&wait, 1, kPollMs);
+        int ready = waits_ ? ::poll(&wait, 1, kPollMs) : 1;
         if (ready < 0 && errno != EINTR) {
             error = fileName_ + ": cannot read the script: " + std::strerror(errno);
             return false;

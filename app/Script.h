@@ -158,6 +158,7 @@ private:
     std::string fileName_;
     bool owned_;
     const std::atomic<bool>* stop_;
+    bool waits_ = true; // polled before each read: a pipe or a terminal, not a file
     std::string buffer_;
     std::size_t start_ = 0;
     bool ended_ = false;

@@ -33,10 +33,12 @@ echo "== fuzz =="
 ./scripts/fuzz.sh 5
 
 # The web build (scripts/web.sh): the game and the test suites built with emscripten, the suites
-# run by node (CTest with node as the emulator), then the browser test in headless Chromium.
+# run by node (CTest with node as the emulator), the same traces and recordings from the web
+# build and the desktop's, then the browser test in headless Chromium.
 echo "== web =="
 ./scripts/web.sh --build-only --tests
 ctest --test-dir build-web -j "$jobs" --output-on-failure
+sh tests/web/parity.sh
 if [ -f tests/web/run.sh ]; then
     sh tests/web/run.sh
 fi

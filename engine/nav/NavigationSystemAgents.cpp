@@ -214,8 +214,10 @@ void NavigationSystem::Impl::SeparateFromNeighbours(std::size_t index, AgentSlot
             if (distance > 1e-4f) {
                 away = (here - there) / distance;
             } else {
-                // Two agents on one point part along a direction of their own.
-                float angle = static_cast<float>(index * 2654435761u % 6283u) * 0.001f;
+                // Two agents on one point part along a direction of their own, worked out in 64
+                // bits whatever the width of a size_t, so that every build parts them alike.
+                float angle =
+                    static_cast<float>(static_cast<std::uint64_t>(index) * 2654435761u % 6283u) * 0.001f;
                 away = glm::vec2(std::cos(angle), std::sin(angle));
             }
             float closeness = 1.0f - distance / range;

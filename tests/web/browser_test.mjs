@@ -567,6 +567,9 @@ async function main() {
         if (replay.status !== 0) {
           fail(`${desktop} --replay exited with ${replay.status}: ${(replay.stderr || '').trim().slice(0, 600)}`);
         }
+        if (!(replay.stderr || '').includes('the replay matches the recording')) {
+          fail(`${desktop} --replay did not match the browser's trace: ${(replay.stderr || '').trim().slice(-600)}`);
+        }
       } else {
         console.log('  (no desktop build found: the replay on the desktop was not tried; SHAMBLE_DESKTOP=PATH names one)');
       }

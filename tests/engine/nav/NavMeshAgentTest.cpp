@@ -442,6 +442,22 @@ TEST(NavMeshAgentTest, ManyAgentsSentToOnePointKeepApart) {
     EXPECT_EQ(world.nav.stats().pending, 0);
 }
 
+// Agents on one point part along a direction of their own: the third agent's is 0.408 radians
+// from +x (its number times 2654435761, modulo 6283, in thousandths), in every build; a product
+// cut to 32 bits would send it to 3.95.
+TEST(NavMeshAgentTest, AgentsOnOnePointPartAlongTheirOwnDirectionInEveryBuild) {
+    NavWorld world;
+    world.Add(Track());
+    world.Spawn("m0", {-6, 0, -20});
+    world.Spawn("m1", {6, 0, -20});
+    NavMeshAgent& third = world.Spawn("m2", {0, 0, 10});
+    world.Spawn("m3", {0, 0, 10});
+    world.scene.RunFrame(kFrame);
+    glm::vec3 moved = PositionOf(third) - glm::vec3(0, 0, 10);
+    ASSERT_GT(FlatDistance(moved, {0, 0, 0}), 1e-4f);
+    EXPECT_NEAR(std::atan2(moved.z, moved.x), 0.408f, 0.01f);
+}
+
 TEST(NavMeshAgentTest, AMemberTemplateBringsItsAgentSettingsIntoEveryCopy) {
     engine::ComponentRegistry registry;
     engine::RegisterNavigationComponents(registry);
