@@ -156,6 +156,31 @@ TEST(CrowdFollowTest, TheCrowdFollowsWhereverTheFingerRests) {
     }
 }
 
+// A crowd three times the formation's size: every member, the hundredth and beyond included,
+// is sent to the ground under its own point (member i to point i % 100), not a neighbour's.
+TEST(CrowdFollowTest, EveryMemberOfABigCrowdIsSentToTheGroundUnderItsOwnPoint) {
+    LevelHarness level(1, 300);
+    level.Frames(2);
+    level.Drag({270, 300}, {40, 120}, 0.2f);
+    level.Seconds(0.5f);
+    ZombiesControl& crowd = level.crowd();
+    ASSERT_GE(crowd.zombieList.size(), 300u);
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < crowd.zombieList.size(); ++i) {
+        ZombieScript* member = crowd.zombieList[i].Get();
+        engine::NavMeshAgent* agent = member ? member->agent.Get() : nullptr;
+        if (!agent || !agent->enabled()) {
+            continue;
+        }
+        glm::vec3 point = crowd.FormationPoint(i)->transform().position();
+        glm::vec3 goal = agent->destination();
+        EXPECT_NEAR(goal.x, point.x, 1e-3f) << "member " << i;
+        EXPECT_NEAR(goal.z, point.z, 1e-3f) << "member " << i;
+        ++checked;
+    }
+    EXPECT_GE(checked, 290u);
+}
+
 TEST(MemberTest, ADoubleDeathLeavesTheCrowdOnce) {
     LevelHarness level(1, 3);
     level.Frames(2);

@@ -106,6 +106,25 @@ TEST_F(PhysicsTriggerTest, CrossingAVolumeEntersAndExitsOnceWhereTheShapesMeet) 
     }
 }
 
+TEST_F(PhysicsTriggerTest, InOneStepEveryExitIsRaisedBeforeAnyEnter) {
+    // A mover jumps from one volume into another in one step: the components hear that it left
+    // the first before they hear that it came into the second (a gate row counts a member out
+    // before it counts it in elsewhere).
+    GameObject& first = Box("Gate", glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 2.0f), true);
+    Record(first);
+    GameObject& second = Box("Next", glm::vec3(10.0f, 0.0f, 0.0f), glm::vec3(2.0f, 1.0f, 2.0f), true);
+    Record(second);
+    GameObject& mover = Mover(glm::vec3(0.0f), Kind::Kinematic);
+    Step();
+    EXPECT_EQ(Take(), kEnter);
+    MoveTo(mover, glm::vec3(10.0f, 0.0f, 0.0f));
+    Step();
+    Log moments = Take();
+    ASSERT_EQ(moments.size(), 4u);
+    EXPECT_EQ(Sorted({moments[0], moments[1]}), Sorted(kExit));
+    EXPECT_EQ(Sorted({moments[2], moments[3]}), Sorted(Log{"Next.enter(Mover)", "Mover.enter(Next)"}));
+}
+
 TEST_F(PhysicsTriggerTest, BoundingBoxesThatMeetAreNotEnough) {
     // A volume turned 45 degrees: the mover sits inside its bounding box, off its faces.
     GameObject& gate = Box("Gate", glm::vec3(0.0f), glm::vec3(2.0f, 1.0f, 2.0f), true);
