@@ -82,11 +82,7 @@ bool GlobalTouchManager3::IsDoubleClick() {
 void GlobalTouchManager3::OnUpdate() {
     const engine::Input& input = TouchInput();
     if (input.touchCount() == 0) {
-        if (steeringFinger_) {
-            steeringFinger_.reset();
-            isTouchDown = false;
-            TouchUpEvent.Raise();
-        }
+        EndSteering();
         return;
     }
     const engine::Touch& touch = input.touches().front();
@@ -133,8 +129,7 @@ void GlobalTouchManager3::OnUpdate() {
     case engine::TouchPhase::Canceled:
         // The steering ends wherever the finger lifts, over the UI too.
         if (steering) {
-            steeringFinger_.reset();
-            TouchUpEvent.Raise();
+            EndSteering();
         }
         isTouchDown = false;
         if (overUi) {
@@ -303,10 +298,17 @@ glm::vec3 GlobalTouchManager3::ProjectDotOfCameraToPlane(const engine::Plane& pl
 }
 
 void GlobalTouchManager3::OnDisable() {
-    steeringFinger_.reset();
-    if (TouchUpEvent.HasHandlers()) {
-        TouchUpEvent.Raise();
+    EndSteering();
+}
+
+void GlobalTouchManager3::EndSteering() {
+    // The one place a finger-up is raised: once for the finger whose down was raised.
+    if (!steeringFinger_) {
+        return;
     }
+    steeringFinger_.reset();
+    isTouchDown = false;
+    TouchUpEvent.Raise();
 }
 
 } // namespace game

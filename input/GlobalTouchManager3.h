@@ -123,6 +123,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Ends the steering finger's touch with its finger-up; nothing when no finger steers.
+    void EndSteering();
     // The scene's touch hub; it reads as absent once its object is gone.
     static inline engine::Ref<GlobalTouchManager3> instance_;
     // The finger whose down was raised and which steers until it lifts; none between touches.

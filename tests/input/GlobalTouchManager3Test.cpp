@@ -1,5 +1,6 @@
 #include "input/GlobalTouchManager3.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,12 +162,43 @@ TEST_F(TouchHubTest, TouchesThatCrossTheUi) {
     }
 }
 
-TEST_F(TouchHubTest, DisablingTheHubRaisesUpOnce) {
-    input.FingerDown(0, {10, 10});
-    Frame();
-    hub->SetEnabled(false);
-    Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up"}));
+// A finger-up is raised once for each finger-down, whichever way the steering ends: the finger
+// lifts, the touch is cancelled, every touch is gone, or the hub is disabled, in one frame or
+// one after another.
+TEST_F(TouchHubTest, EveryDownEndsInExactlyOneUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::function<void()>> frames;
+    };
+    auto down = [this] { input.FingerDown(0, {10, 10}); };
+    auto lift = [this] { input.FingerUp(0); };
+    auto cancel = [this] { input.CancelAll(); };
+    auto disable = [this] { hub->SetEnabled(false); };
+    auto liftAndDisable = [this] {
+        input.FingerUp(0);
+        hub->SetEnabled(false);
+    };
+    auto nothing = [] {};
+    const std::vector<Case> cases = {
+        {"lift", {down, lift, nothing, nothing}},
+        {"cancel", {down, cancel, nothing, nothing}},
+        {"disable while down", {down, disable, nothing}},
+        {"lift, then disable", {down, lift, disable, nothing}},
+        {"lift and disable in one frame", {down, liftAndDisable, nothing}},
+        {"cancel, then disable", {down, cancel, disable, nothing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        hub->SetEnabled(true);
+        for (const auto& frame : c.frames) {
+            frame();
+            Frame();
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"down 10,10", "up"}));
+        input.CancelAll();
+        Frame();
+    }
 }
 
 TEST_F(TouchHubTest, SecondFingerDoesNotDriveTheEvents) {
