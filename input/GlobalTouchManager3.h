@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Plane.h"
 #include "input/TouchEvent.h"
+#include "input/UpdateOrder.h"
 
 namespace game {
 
@@ -115,6 +116,9 @@ public:
     engine::Plane CreatePlane() const;
     // The camera's look-at point on `plane`.
     glm::vec3 ProjectDotOfCameraToPlane(const engine::Plane& plane) const;
+
+    // Before everything that listens to its events.
+    int UpdateOrder() const override { return updateorder::kTouchHub; }
 
 protected:
     void OnCreate() override;

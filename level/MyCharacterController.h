@@ -6,6 +6,7 @@
 #include "engine/core/Ref.h"
 #include "engine/data/FieldTable.h"
 #include "engine/tween/TweenSystem.h"
+#include "input/UpdateOrder.h"
 
 namespace game {
 
@@ -44,6 +45,9 @@ public:
     void ReduceCallback();
     // Ends the walk to the building's foot that the start of the climb began, if it runs.
     void StopFootWalk() { footWalk_.Kill(); }
+
+    // After the touch hub, before the crowd and the camera.
+    int UpdateOrder() const override { return updateorder::kSteering; }
 
 protected:
     void OnStart() override;

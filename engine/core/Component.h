@@ -34,6 +34,11 @@ struct Time;
 //
 // Components are created by GameObject::AddComponent or by the data loader, never by hand.
 //
+// Within each moment (OnStart, OnPhysicsStep, OnUpdate, OnLateUpdate) components go by their
+// UpdateOrder, lowest first, and those of one order in the order they were created. The few
+// whose order matters (the touch hub reads the fingers before the steering follows them)
+// say so in code, so the order never depends on where a scene file puts them.
+//
 // The scene visits a component in the per-frame moments (OnPhysicsStep, OnUpdate, OnLateUpdate)
 // only while it overrides them: the first time one of those base versions runs, the component
 // leaves that moment's list. An override that means to do nothing more than its base class calls
@@ -58,6 +63,10 @@ public:
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
+
+    // The component's place in every moment of a frame: lower runs first; 0 unless a type says
+    // otherwise. Read once, when the component is added.
+    virtual int UpdateOrder() const { return 0; }
 
 protected:
     Component() = default;
@@ -95,6 +104,8 @@ private:
     bool destroyPending_ = false;
     // The per-frame moments this component leaves to the base class.
     std::uint8_t leftMoments_ = 0;
+    // UpdateOrder() as read when the component joined the scene.
+    int order_ = 0;
 };
 
 } // namespace engine

@@ -117,11 +117,39 @@ GameObject* Scene::Find(std::string_view nameOrPath, bool includeInactive) const
 // ---- moments ----
 
 void Scene::Register(Component& component) {
-    unstarted_.push_back(&component);
-    physicsStepList_.push_back(&component);
-    updateList_.push_back(&component);
-    lateUpdateList_.push_back(&component);
+    component.order_ = component.UpdateOrder();
+    if (walking_ > 0) {
+        joining_.push_back(&component);
+    } else {
+        Enlist(component);
+    }
     SyncComponent(component);
+}
+
+void Scene::Enlist(Component& component) {
+    const int order = component.order_;
+    for (std::vector<Component*>* list : {&unstarted_, &physicsStepList_, &updateList_, &lateUpdateList_}) {
+        if (list->empty() || list->back()->order_ <= order) {
+            list->push_back(&component);
+        } else {
+            auto at = std::upper_bound(list->begin(), list->end(), order,
+                                       [](int wanted, const Component* c) { return wanted < c->order_; });
+            list->insert(at, &component);
+        }
+    }
+}
+
+void Scene::EndWalk() {
+    if (--walking_ > 0 || joining_.empty()) {
+        return;
+    }
+    std::vector<Component*> joining;
+    joining.swap(joining_);
+    for (Component* component : joining) {
+        Enlist(*component);
+    }
+    joining.clear();
+    joining_.swap(joining); // keeps the storage for the next walk
 }
 
 void Scene::SyncComponent(Component& c) {
@@ -207,8 +235,9 @@ void Scene::AbandonHeld(const std::vector<GameObject*>& builtRoots) {
 // ---- frame ----
 
 template <class Fn> void Scene::ForEachLive(std::vector<Component*>& list, std::uint8_t moment, Fn&& fn) {
-    // Components added during the walk start next frame; the vector may grow meanwhile.
+    // Components added during the walk join the lists after it and start next frame.
     momentsLeft_ = false;
+    ++walking_;
     std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = list[i];
@@ -221,6 +250,7 @@ template <class Fn> void Scene::ForEachLive(std::vector<Component*>& list, std::
                       [moment](Component* component) { return (component->leftMoments_ & moment) != 0; });
         momentsLeft_ = false;
     }
+    EndWalk();
 }
 
 template <class Fn> void Scene::ForEachSystem(Fn&& fn) {
@@ -245,7 +275,9 @@ void Scene::StartPending() {
     if (unstarted_.empty()) {
         return;
     }
-    // By index over the components present at the start: those added meanwhile start next frame.
+    // By index over the components present at the start: those added meanwhile join the lists
+    // after the walk and start next frame.
+    ++walking_;
     std::size_t count = unstarted_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = unstarted_[i];
@@ -255,6 +287,7 @@ void Scene::StartPending() {
         }
     }
     std::erase_if(unstarted_, [](Component* component) { return component->started_; });
+    EndWalk();
 }
 
 void Scene::PhysicsStep() {

@@ -31,11 +31,11 @@ class ComponentRegistry;
 //   7. OnLateUpdate;
 //   8. the systems' drawing;
 //   9. end of frame: destruction, then a pending scene load.
-// Components are visited in the order they were created; those created during a phase wait
-// for the next frame. Objects survive until the end of the frame in which they are destroyed.
-// Each per-frame moment (and OnStart) walks a list of its own: the components that have not
-// started yet, and for physics, update and late update those that override the moment, so a
-// frame costs nothing for a component that has no part in it.
+// Components are visited by their update order (Component::UpdateOrder), then in the order they
+// were created; those created during a phase wait for the next frame. Objects survive until the end of the
+// frame in which they are destroyed. Each per-frame moment (and OnStart) walks a list of its own: the
+// components that have not started yet, and for physics, update and late update those that override the
+// moment, so a frame costs nothing for a component that has no part in it.
 class Scene {
 public:
     // Builds the scene `name` into this (empty) scene; the program installs one that reads
@@ -141,6 +141,10 @@ private:
     friend class Component;
 
     void Register(Component& component);
+    // Puts the component into every moment's list at its place by order.
+    void Enlist(Component& component);
+    // Ends a walk of a moment's list; after the last, the components added meanwhile join.
+    void EndWalk();
     void SyncComponent(Component& component);
     void SyncSubtree(GameObject& root, bool parentsFirst);
     void OnActiveMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -161,14 +165,18 @@ private:
     std::vector<Transform*> roots_;
     // How many ChildList ranges of roots_ are alive.
     mutable int rootWalkers_ = 0;
-    // Every component in creation order lives in each list until it has started, or has shown
-    // that it does not override the list's moment (Component::LeaveMoment), or is destroyed.
+    // Every component, by order and then in creation order, lives in each list until it has started, or has
+    // shown that it does not override the list's moment (Component::LeaveMoment), or is destroyed.
     std::vector<Component*> unstarted_;
     std::vector<Component*> physicsStepList_;
     std::vector<Component*> updateList_;
     std::vector<Component*> lateUpdateList_;
     // A component left a moment's list during the current walk.
     bool momentsLeft_ = false;
+    // How many walks of the moments' lists are running, and the components added meanwhile,
+    // which join the lists when the walks end (a list walked by index must not shift).
+    int walking_ = 0;
+    std::vector<Component*> joining_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     struct DelayedDestroy {

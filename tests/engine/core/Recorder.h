@@ -23,6 +23,10 @@ public:
     std::map<std::string, std::function<void(Recorder&)>> actions;
     // Per-frame moments (physics, update, late) are logged only when this is set.
     bool logFrames = true;
+    // Its UpdateOrder, read when it is added.
+    int order = 0;
+
+    int UpdateOrder() const override { return order; }
 
     void Record(const std::string& moment) {
         if (log) {
@@ -57,8 +61,10 @@ private:
 // adding runs at once (OnCreate, OnEnable) are logged too.
 inline Recorder& AddRecorder(engine::GameObject& object, std::vector<std::string>& log,
                              std::string label = {},
-                             std::map<std::string, std::function<void(Recorder&)>> actions = {}) {
+                             std::map<std::string, std::function<void(Recorder&)>> actions = {},
+                             int order = 0) {
     auto recorder = std::make_unique<Recorder>();
+    recorder->order = order;
     recorder->log = &log;
     recorder->label = std::move(label);
     recorder->actions = std::move(actions);

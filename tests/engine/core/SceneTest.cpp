@@ -270,6 +270,43 @@ TEST_F(SceneTest, ComponentAddedDuringAnUpdateStartsNextFrame) {
     EXPECT_EQ(Take(), (Log{"N.start", "A.physics", "N.physics", "A.update", "N.update", "A.late", "N.late"}));
 }
 
+TEST_F(SceneTest, ComponentsRunByTheirOrderThenInTheOrderTheyWereMade) {
+    // Made in the order L, E1, M, E2 with orders 5, -1, 0, -1: every moment runs E1, E2, M, L.
+    AddRecorder(scene.CreateObject("L"), log, {}, {}, 5);
+    GameObject& e1 = scene.CreateObject("E1");
+    AddRecorder(e1, log, {}, {}, -1);
+    // M adds components while its update runs: one that goes first and one that goes last.
+    // They take their places from the next frame, and nobody runs twice or is skipped meanwhile.
+    bool added = false;
+    AddRecorder(scene.CreateObject("M"), log, {}, {{"update", [&](Recorder& self) {
+                                                        if (!std::exchange(added, true)) {
+                                                            AddRecorder(self.gameObject(), log, "F", {}, -9);
+                                                            AddRecorder(self.gameObject(), log, "Z", {}, 9);
+                                                        }
+                                                    }}});
+    AddRecorder(scene.CreateObject("E2"), log, {}, {}, -1);
+    Take();
+
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(),
+              (Log{"E1.start",  "E2.start",  "M.start",   "L.start",  "E1.physics", "E2.physics", "M.physics",
+                   "L.physics", "E1.update", "E2.update", "M.update", "F.create",   "F.enable",   "Z.create",
+                   "Z.enable",  "L.update",  "E1.late",   "E2.late",  "M.late",     "L.late"}));
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(),
+              (Log{"F.start",   "Z.start",  "F.physics", "E1.physics", "E2.physics", "M.physics", "L.physics",
+                   "Z.physics", "F.update", "E1.update", "E2.update",  "M.update",   "L.update",  "Z.update",
+                   "F.late",    "E1.late",  "E2.late",   "M.late",     "L.late",     "Z.late"}));
+    // Destroying one keeps the others' order.
+    scene.Destroy(e1);
+    scene.RunFrame(kStepFrame);
+    Take();
+    scene.RunFrame(kStepFrame);
+    EXPECT_EQ(Take(),
+              (Log{"F.physics", "E2.physics", "M.physics", "L.physics", "Z.physics", "F.update", "E2.update",
+                   "M.update", "L.update", "Z.update", "F.late", "E2.late", "M.late", "L.late", "Z.late"}));
+}
+
 // The frame in which the object's OnDestroy runs, for a delay asked for before the first frame.
 struct DelayCase {
     const char* name;
