@@ -61,19 +61,9 @@ NavMeshData::BuildResult Fail(BuildContext& ctx, const std::string& step) {
     return {nullptr, ctx.error.empty() ? step : step + ": " + ctx.error};
 }
 
-} // namespace
-
-NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& s) {
-    auto started = std::chrono::steady_clock::now();
-    if (input.empty()) {
-        return {nullptr, "navigation mesh build: no triangles"};
-    }
-    BuildContext ctx;
-
-    // ---- voxel grid over the input ----
-    const std::vector<glm::vec3>& verts = input.vertices();
-    const float* vertData = &verts.front().x;
-    const int triCount = static_cast<int>(input.triangleCount());
+// The voxel grid's settings for the input's bounds, with room above the highest surface for the
+// agent's height, so roofs get their clearance.
+rcConfig GridFor(const std::vector<glm::vec3>& verts, const NavMeshBuildSettings& s) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -88,12 +78,15 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
     cfg.maxVertsPerPoly = s.vertsPerPoly;
     cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.0f : cfg.cs * s.detailSampleDistance;
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-    rcCalcBounds(vertData, static_cast<int>(verts.size()), cfg.bmin, cfg.bmax);
-    // Room above the highest surface for the agent's height, so roofs get their clearance.
+    rcCalcBounds(&verts.front().x, static_cast<int>(verts.size()), cfg.bmin, cfg.bmax);
     cfg.bmax[1] += s.agentHeight;
-    // A walkable area far larger than any track (a mistyped scale in a map) would need a grid of
-    // terabytes; its size is checked before anything is allocated, in doubles so that no count
-    // overflows.
+    return cfg;
+}
+
+// Why the grid cannot be built, or nothing. A walkable area far larger than any track (a
+// mistyped scale in a map) would need a grid of terabytes; its size is checked before anything
+// is allocated, in doubles so that no count overflows. Sets the grid's width and height.
+std::string CheckGrid(rcConfig& cfg) {
     const double columns = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
     const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
     if (!std::isfinite(columns * rows) || columns > kMaxGridSide || rows > kMaxGridSide ||
@@ -102,9 +95,9 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
             return std::isfinite(cells) && cells < 1e15 ? std::to_string(static_cast<long long>(cells))
                                                         : std::string("countless");
         };
-        return {nullptr, "navigation mesh build: the walkable area spans " + count(columns) + " x " +
-                             count(rows) + " cells, more than the " + count(kMaxGridCells) +
-                             " cells (at most " + count(kMaxGridSide) + " a side) of one mesh"};
+        return "navigation mesh build: the walkable area spans " + count(columns) + " x " + count(rows) +
+               " cells, more than the " + count(kMaxGridCells) + " cells (at most " + count(kMaxGridSide) +
+               " a side) of one mesh";
     }
     for (int axis = 0; axis < 3; ++axis) {
         const float farthest = std::max(std::abs(cfg.bmin[axis]), std::abs(cfg.bmax[axis]));
@@ -112,45 +105,57 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
             const char* names[] = {"x", "y", "z"};
             const float reached =
                 std::abs(cfg.bmin[axis]) > std::abs(cfg.bmax[axis]) ? cfg.bmin[axis] : cfg.bmax[axis];
-            return {nullptr, std::string("navigation mesh build: the walkable area reaches ") + names[axis] +
-                                 " = " + std::to_string(static_cast<long long>(std::llround(reached))) +
-                                 ", farther from the origin than the " +
-                                 std::to_string(static_cast<long long>(kMaxCoordinate)) +
-                                 " units one mesh allows"};
+            return std::string("navigation mesh build: the walkable area reaches ") + names[axis] + " = " +
+                   std::to_string(static_cast<long long>(std::llround(reached))) +
+                   ", farther from the origin than the " +
+                   std::to_string(static_cast<long long>(kMaxCoordinate)) + " units one mesh allows";
         }
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     // Recast writes outside its grid for an area without width or length (a box of size 0).
     if (cfg.width < 1 || cfg.height < 1) {
-        return {nullptr, "navigation mesh build: the walkable area has no width or no length"};
+        return "navigation mesh build: the walkable area has no width or no length";
     }
+    return {};
+}
 
-    // ---- rasterise: walkable triangles carry area + 1 (0 is the library's "not walkable") ----
+// Each triangle's area for the rasteriser: walkable triangles (not too steep, with an area
+// that may be walked) carry area + 1, since 0 is the library's "not walkable".
+std::vector<unsigned char> TriangleAreas(const NavMeshBuildInput& input, const rcConfig& cfg) {
+    const std::vector<glm::vec3>& verts = input.vertices();
+    const float minUp = std::cos(glm::radians(cfg.walkableSlopeAngle));
+    std::vector<unsigned char> triAreas(input.triangleCount(), RC_NULL_AREA);
+    for (std::size_t i = 0; i < triAreas.size(); ++i) {
+        std::uint8_t area = input.areas()[i];
+        const glm::vec3* v = &verts[i * 3];
+        glm::vec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+        float len = glm::length(n);
+        if (area != navareas::kNotWalkable && len > 0.0f && n.y / len > minUp) {
+            triAreas[i] = static_cast<unsigned char>(area + 1);
+        }
+    }
+    return triAreas;
+}
+
+// The walkable spans of the input, filtered for the agent's height and climb, then compacted,
+// eroded by the agent's radius and split into regions.
+NavMeshData::BuildResult BuildRegions(BuildContext& ctx, const NavMeshBuildInput& input, const rcConfig& cfg,
+                                      std::unique_ptr<rcCompactHeightfield, CompactDeleter>& chf) {
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid ||
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return Fail(ctx, "navigation mesh build: heightfield");
     }
-    const float minUp = std::cos(glm::radians(cfg.walkableSlopeAngle));
-    std::vector<unsigned char> triAreas(static_cast<std::size_t>(triCount), RC_NULL_AREA);
-    for (int i = 0; i < triCount; ++i) {
-        std::uint8_t area = input.areas()[static_cast<std::size_t>(i)];
-        const glm::vec3* v = &verts[static_cast<std::size_t>(i) * 3];
-        glm::vec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
-        float len = glm::length(n);
-        if (area != navareas::kNotWalkable && len > 0.0f && n.y / len > minUp) {
-            triAreas[static_cast<std::size_t>(i)] = static_cast<unsigned char>(area + 1);
-        }
-    }
-    if (!rcRasterizeTriangles(&ctx, vertData, triAreas.data(), triCount, *solid, cfg.walkableClimb)) {
+    std::vector<unsigned char> triAreas = TriangleAreas(input, cfg);
+    if (!rcRasterizeTriangles(&ctx, &input.vertices().front().x, triAreas.data(),
+                              static_cast<int>(triAreas.size()), *solid, cfg.walkableClimb)) {
         return Fail(ctx, "navigation mesh build: rasterise");
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
-    // ---- regions ----
-    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    chf.reset(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
         return Fail(ctx, "navigation mesh build: compact heightfield");
     }
@@ -162,19 +167,25 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return Fail(ctx, "navigation mesh build: regions");
     }
+    return {};
+}
 
-    // ---- polygons ----
+// The polygons of the regions and their detail surface; each polygon's area is the input's
+// area again and its flag bit 1 << area (what the agents' masks test).
+NavMeshData::BuildResult BuildPolygons(BuildContext& ctx, rcCompactHeightfield& chf, const rcConfig& cfg,
+                                       std::unique_ptr<rcPolyMesh, PolyMeshDeleter>& pmesh,
+                                       std::unique_ptr<rcPolyMeshDetail, DetailDeleter>& dmesh) {
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+    if (!cset || !rcBuildContours(&ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
         return Fail(ctx, "navigation mesh build: contours");
     }
-    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    pmesh.reset(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
         return Fail(ctx, "navigation mesh build: polygons");
     }
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    dmesh.reset(rcAllocPolyMeshDetail());
     if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         return Fail(ctx, "navigation mesh build: detail surface");
     }
     if (pmesh->npolys == 0) {
@@ -184,45 +195,76 @@ NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, cons
         return {nullptr, "navigation mesh build: too many vertices for one piece (" +
                              std::to_string(pmesh->nverts) + ")"};
     }
-
-    // ---- areas and flags: polygon area = our area, flag bit = 1 << area (what masks test) ----
     for (int i = 0; i < pmesh->npolys; ++i) {
         unsigned char area = static_cast<unsigned char>(pmesh->areas[i] - 1);
         pmesh->areas[i] = area;
         pmesh->flags[i] = static_cast<unsigned short>(1u << area);
     }
+    return {};
+}
 
-    // ---- the navigation tile ----
+// The navigation tile of the polygons, as the bytes Detour reads; empty when it cannot be made.
+std::vector<unsigned char> CreateTile(const rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh,
+                                      const rcConfig& cfg, const NavMeshBuildSettings& s) {
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
-    std::memcpy(params.bmin, pmesh->bmin, sizeof(params.bmin));
-    std::memcpy(params.bmax, pmesh->bmax, sizeof(params.bmax));
+    std::memcpy(params.bmin, pmesh.bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, pmesh.bmax, sizeof(params.bmax));
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
     unsigned char* tile = nullptr;
     int tileSize = 0;
     if (!dtCreateNavMeshData(&params, &tile, &tileSize)) {
+        return {};
+    }
+    std::vector<unsigned char> bytes(tile, tile + tileSize);
+    dtFree(tile);
+    return bytes;
+}
+
+} // namespace
+
+NavMeshData::BuildResult NavMeshData::Build(const NavMeshBuildInput& input, const NavMeshBuildSettings& s) {
+    auto started = std::chrono::steady_clock::now();
+    if (input.empty()) {
+        return {nullptr, "navigation mesh build: no triangles"};
+    }
+    rcConfig cfg = GridFor(input.vertices(), s);
+    if (std::string error = CheckGrid(cfg); !error.empty()) {
+        return {nullptr, std::move(error)};
+    }
+    BuildContext ctx;
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf;
+    if (BuildResult failed = BuildRegions(ctx, input, cfg, chf); !failed.error.empty()) {
+        return failed;
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh;
+    if (BuildResult failed = BuildPolygons(ctx, *chf, cfg, pmesh, dmesh); !failed.error.empty()) {
+        return failed;
+    }
+    std::vector<unsigned char> tile = CreateTile(*pmesh, *dmesh, cfg, s);
+    if (tile.empty()) {
         return {nullptr, "navigation mesh build: tile"};
     }
 
     auto data = std::shared_ptr<NavMeshData>(new NavMeshData());
-    data->tile_.assign(tile, tile + tileSize);
-    dtFree(tile);
+    data->tile_ = std::move(tile);
     data->settings_ = s;
     data->boundsMin_ = glm::vec3(pmesh->bmin[0], pmesh->bmin[1], pmesh->bmin[2]);
     data->boundsMax_ = glm::vec3(pmesh->bmax[0], pmesh->bmax[1], pmesh->bmax[2]);
