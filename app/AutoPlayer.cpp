@@ -284,9 +284,21 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
     if (!levelFound_) {
         FindLevel();
     }
-    // The next row of gates ahead.
-    std::vector<game::ZoneNodeScript*>& ahead = ahead_;
-    ahead.clear();
+    float rowZ = NextRow(leader);
+    if (std::optional<glm::vec2> target = StrategyTarget(leader, rowZ)) {
+        return *target;
+    }
+    if (std::optional<glm::vec2> target = BystanderBefore(leader, rowZ)) {
+        return *target;
+    }
+    if (!ahead_.empty()) {
+        return GateOfRow(leader, rowZ, count);
+    }
+    return PastTheGates(leader);
+}
+
+float AutoPlayer::NextRow(glm::vec3 leader) {
+    ahead_.clear();
     float rowZ = std::numeric_limits<float>::infinity();
     for (const engine::Ref<game::ZoneNodeScript>& ref : gates_) {
         game::ZoneNodeScript* gate = ref.Get();
@@ -295,20 +307,24 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
         }
         float z = gate->transform().position().z;
         if (z > leader.z + 0.3f) {
-            ahead.push_back(gate);
+            ahead_.push_back(gate);
             rowZ = std::min(rowZ, z);
         }
     }
+    return rowZ;
+}
+
+std::optional<glm::vec2> AutoPlayer::StrategyTarget(glm::vec3 leader, float rowZ) {
     switch (strategy_) {
     case Strategy::Middle:
-        return {0.0f, leader.z + 10.0f};
+        return glm::vec2(0.0f, leader.z + 10.0f);
     case Strategy::LeftLane:
     case Strategy::RightLane: {
         // The lane is where the row's outermost gate on that side stands; past the last row, the
         // lane of the last one.
         bool left = strategy_ == Strategy::LeftLane;
         bool seen = false;
-        for (game::ZoneNodeScript* gate : ahead) {
+        for (game::ZoneNodeScript* gate : ahead_) {
             float x = gate->transform().position().x;
             if (std::abs(gate->transform().position().z - rowZ) <= 1.0f &&
                 (!seen || (left ? x < laneX_ : x > laneX_))) {
@@ -316,21 +332,24 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
                 seen = true;
             }
         }
-        return {laneX_, leader.z + 10.0f};
+        return glm::vec2(laneX_, leader.z + 10.0f);
     }
     case Strategy::Straight:
-        if (!firstRowZ_ && !ahead.empty()) {
+        if (!firstRowZ_ && !ahead_.empty()) {
             firstRowZ_ = rowZ;
         }
         if (firstRowZ_ && leader.z > *firstRowZ_ + 0.5f) {
-            return {leader.x, leader.z + 10.0f};
+            return glm::vec2(leader.x, leader.z + 10.0f);
         }
-        break;
+        return std::nullopt;
     case Strategy::BestGate:
     case Strategy::WorseGate:
-        break;
+        return std::nullopt;
     }
-    // A bystander on the way, before that row.
+    return std::nullopt;
+}
+
+std::optional<glm::vec2> AutoPlayer::BystanderBefore(glm::vec3 leader, float rowZ) const {
     engine::GameObject* person = nullptr;
     float personDistance = std::numeric_limits<float>::infinity();
     for (const engine::Ref<engine::GameObject>& ref : people_) {
@@ -346,49 +365,53 @@ glm::vec2 AutoPlayer::Target(glm::vec3 leader, std::int32_t count) {
             personDistance = dz;
         }
     }
-    if (person) {
-        glm::vec3 p = person->transform().position();
-        return {p.x, p.z + 0.5f};
+    if (!person) {
+        return std::nullopt;
     }
-    if (!ahead.empty()) {
-        // The gate of the row that brings the most members; between them when none brings any.
-        // The worse-gate player takes the one that brings the fewest, a bad one included.
-        bool worse = strategy_ == Strategy::WorseGate;
-        game::ZoneNodeScript* best = nullptr;
-        std::int64_t bestGain = 0;
-        std::vector<float>& rowXs = rowXs_;
-        rowXs.clear();
-        for (game::ZoneNodeScript* gate : ahead) {
-            if (std::abs(gate->transform().position().z - rowZ) > 1.0f) {
-                continue;
-            }
-            rowXs.push_back(gate->transform().position().x);
-            std::int64_t gain = 0;
-            if (gate->changeType == game::ZoneChangeType::Add) {
-                gain = gate->number;
-            } else if (gate->changeType == game::ZoneChangeType::Multi) {
-                gain = static_cast<std::int64_t>(count) * (gate->number - 1);
-            }
-            if (worse ? (!best || gain < bestGain) : gain > bestGain) {
-                best = gate;
-                bestGain = gain;
-            }
+    glm::vec3 p = person->transform().position();
+    return glm::vec2(p.x, p.z + 0.5f);
+}
+
+glm::vec2 AutoPlayer::GateOfRow(glm::vec3 leader, float rowZ, std::int32_t count) {
+    // The gate of the row that brings the most members; between them when none brings any.
+    // The worse-gate player takes the one that brings the fewest, a bad one included.
+    bool worse = strategy_ == Strategy::WorseGate;
+    game::ZoneNodeScript* best = nullptr;
+    std::int64_t bestGain = 0;
+    rowXs_.clear();
+    for (game::ZoneNodeScript* gate : ahead_) {
+        if (std::abs(gate->transform().position().z - rowZ) > 1.0f) {
+            continue;
         }
-        if (best) {
-            return {best->transform().position().x, rowZ + 1.5f};
+        rowXs_.push_back(gate->transform().position().x);
+        std::int64_t gain = 0;
+        if (gate->changeType == game::ZoneChangeType::Add) {
+            gain = gate->number;
+        } else if (gate->changeType == game::ZoneChangeType::Multi) {
+            gain = static_cast<std::int64_t>(count) * (gate->number - 1);
         }
-        // No gate of the row brings any member, and a row leaves no way past its gates: the
-        // nearest one, which costs nothing either.
-        float nearestX = leader.x;
-        float nearest = std::numeric_limits<float>::infinity();
-        for (float x : rowXs) {
-            if (std::abs(x - leader.x) < nearest) {
-                nearest = std::abs(x - leader.x);
-                nearestX = x;
-            }
+        if (worse ? (!best || gain < bestGain) : gain > bestGain) {
+            best = gate;
+            bestGain = gain;
         }
-        return {nearestX, rowZ + 1.5f};
     }
+    if (best) {
+        return {best->transform().position().x, rowZ + 1.5f};
+    }
+    // No gate of the row brings any member, and a row leaves no way past its gates: the
+    // nearest one, which costs nothing either.
+    float nearestX = leader.x;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (float x : rowXs_) {
+        if (std::abs(x - leader.x) < nearest) {
+            nearest = std::abs(x - leader.x);
+            nearestX = x;
+        }
+    }
+    return {nearestX, rowZ + 1.5f};
+}
+
+glm::vec2 AutoPlayer::PastTheGates(glm::vec3 leader) {
     // No gate left: through the doors to the building's foot.
     for (const engine::Ref<game::EnemyDoor>& ref : doors_) {
         game::EnemyDoor* door = ref.Get();

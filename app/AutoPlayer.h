@@ -88,8 +88,20 @@ private:
     void EndRun(bool won, const char* cause);
     // Fills the current run's gate rows from the gates taken so far.
     void CountGateRows();
-    // The point on the track the lead character should head for now (x, z).
+    // The point on the track the lead character should head for now (x, z): where the strategy
+    // heads, else a bystander before the next row of gates, else the row's gate, else on
+    // through the doors to the building.
     glm::vec2 Target(glm::vec3 leader, std::int32_t count);
+    // Fills ahead_ with the gates in front of the leader; the next row's z (infinity: none).
+    float NextRow(glm::vec3 leader);
+    // The strategies that do not choose gates by what they bring: where they head, or nothing.
+    std::optional<glm::vec2> StrategyTarget(glm::vec3 leader, float rowZ);
+    // The nearest bystander on the way, before the row.
+    std::optional<glm::vec2> BystanderBefore(glm::vec3 leader, float rowZ) const;
+    // The row's gate that brings the most members (the fewest for the worse-gate player).
+    glm::vec2 GateOfRow(glm::vec3 leader, float rowZ, std::int32_t count);
+    // With no gate left: the next door ahead, then the building.
+    glm::vec2 PastTheGates(glm::vec3 leader);
     // Finds the level's gates, bystanders and doors (once per level).
     void FindLevel();
 
