@@ -61,6 +61,15 @@ public:
     GameObject& BuildObject(const json& j, const std::string& pointer, Transform* parent) {
         pointer_ = pointer;
         objectPath_.clear();
+        CheckObjectKeys(j, pointer);
+        GameObject& object = CreateNamed(j, pointer, parent);
+        ReadObjectFields(object, j, pointer);
+        BuildComponents(object, j, pointer);
+        BuildChildren(object, j, pointer);
+        return object;
+    }
+
+    void CheckObjectKeys(const json& j, const std::string& pointer) {
         if (!j.is_object()) {
             Fail("expected an object");
         }
@@ -76,6 +85,10 @@ public:
                 Fail("unknown key \"" + key + "\"");
             }
         }
+    }
+
+    // The object itself, named, under its parent; a top object of the file is kept as one.
+    GameObject& CreateNamed(const json& j, const std::string& pointer, Transform* parent) {
         auto nameIt = j.find("name");
         if (nameIt == j.end()) {
             Fail("missing field \"name\"");
@@ -89,25 +102,18 @@ public:
             tops_.push_back(&object);
         }
         objectPath_ = RelativePath(object);
+        return object;
+    }
 
+    // The tag, layer, switch and local placement, each where the file gives it.
+    void ReadObjectFields(GameObject& object, const json& j, const std::string& pointer) {
         if (auto it = j.find("tag"); it != j.end()) {
             pointer_ = pointer + "/tag";
             object.SetTag(FieldTable::ReadString(*it, *this));
         }
         if (auto it = j.find("layer"); it != j.end()) {
             pointer_ = pointer + "/layer";
-            if (it->is_string()) {
-                auto layer = layers::FromName(it->get<std::string>());
-                if (!layer) {
-                    Fail("unknown layer \"" + it->get<std::string>() + "\"");
-                }
-                object.SetLayer(*layer);
-            } else if (it->is_number_integer() && it->get<std::int64_t>() >= 0 &&
-                       it->get<std::int64_t>() < 32) {
-                object.SetLayer(static_cast<int>(it->get<std::int64_t>()));
-            } else {
-                Fail("expected a layer name or a number from 0 to 31");
-            }
+            object.SetLayer(ReadLayer(*it));
         }
         if (auto it = j.find("active"); it != j.end()) {
             pointer_ = pointer + "/active";
@@ -129,29 +135,53 @@ public:
                 object.transform().SetLocalScale(FieldTable::ReadVec3(*it, *this));
             }
         }
-        if (auto it = j.find("components"); it != j.end()) {
-            pointer_ = pointer + "/components";
-            if (!it->is_array()) {
-                Fail("expected an array of components");
+    }
+
+    // A layer by its name or its number.
+    int ReadLayer(const json& value) const {
+        if (value.is_string()) {
+            auto layer = layers::FromName(value.get<std::string>());
+            if (!layer) {
+                Fail("unknown layer \"" + value.get<std::string>() + "\"");
             }
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                BuildComponent(object, (*it)[i], pointer + "/components/" + std::to_string(i));
-            }
+            return *layer;
         }
-        if (auto it = j.find("children"); it != j.end()) {
-            pointer_ = pointer + "/children";
-            if (!it->is_array()) {
-                Fail("expected an array of objects");
-            }
-            if (!it->empty() && ++depth_ > kMaxDepth) {
-                Fail("objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
-            }
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), &object.transform());
-            }
-            depth_ -= it->empty() ? 0 : 1;
+        if (value.is_number_integer() && value.get<std::int64_t>() >= 0 && value.get<std::int64_t>() < 32) {
+            return static_cast<int>(value.get<std::int64_t>());
         }
-        return object;
+        Fail("expected a layer name or a number from 0 to 31");
+    }
+
+    void BuildComponents(GameObject& object, const json& j, const std::string& pointer) {
+        auto it = j.find("components");
+        if (it == j.end()) {
+            return;
+        }
+        pointer_ = pointer + "/components";
+        if (!it->is_array()) {
+            Fail("expected an array of components");
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            BuildComponent(object, (*it)[i], pointer + "/components/" + std::to_string(i));
+        }
+    }
+
+    void BuildChildren(GameObject& object, const json& j, const std::string& pointer) {
+        auto it = j.find("children");
+        if (it == j.end()) {
+            return;
+        }
+        pointer_ = pointer + "/children";
+        if (!it->is_array()) {
+            Fail("expected an array of objects");
+        }
+        if (!it->empty() && ++depth_ > kMaxDepth) {
+            Fail("objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), &object.transform());
+        }
+        depth_ -= it->empty() ? 0 : 1;
     }
 
     void BuildComponent(GameObject& object, const json& j, const std::string& pointer) {
