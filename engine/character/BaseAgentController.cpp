@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/character/Heading.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -25,8 +26,7 @@ void BaseAgentController::Describe(FieldTable& table) {
 }
 
 void BaseAgentController::SetMoveDirection(const glm::vec3& direction) {
-    float length = glm::length(direction);
-    moveDirection_ = length > 1.0f ? direction / length : direction;
+    moveDirection_ = ClampedDirection(direction);
 }
 
 bool BaseAgentController::isGrounded() const {
@@ -86,7 +86,7 @@ void BaseAgentController::OnUpdate() {
         return;
     }
     if (driving_) {
-        TurnToward(moveDirection_, dt);
+        TurnToward(transform(), moveDirection_, angularSpeed, dt);
     }
     Animate();
 }
@@ -115,26 +115,6 @@ void BaseAgentController::Drive(NavMeshAgent& a, bool input, float dt) {
     if (a.Move(velocity_ * dt)) {
         // An edge of the mesh may take part of the step: the velocity is what was achieved.
         velocity_ = Flat(a.transform().position() - before) / dt;
-    }
-}
-
-void BaseAgentController::TurnToward(const glm::vec3& direction, float dt) {
-    glm::vec3 flat = Flat(direction);
-    if (glm::length(flat) < 1e-4f) {
-        return;
-    }
-    Transform& t = transform();
-    glm::quat target = LookRotation(glm::normalize(flat));
-    glm::quat current = t.rotation();
-    float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * target)));
-    if (angle > 180.0f) {
-        angle = 360.0f - angle;
-    }
-    float maxStep = std::max(0.0f, angularSpeed) * dt;
-    if (angle <= maxStep || angle < 1e-3f) {
-        t.SetRotation(target);
-    } else {
-        t.SetRotation(glm::slerp(current, target, maxStep / angle));
     }
 }
 

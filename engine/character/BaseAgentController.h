@@ -65,7 +65,6 @@ protected:
 
 private:
     void Drive(NavMeshAgent& agent, bool input, float deltaSeconds);
-    void TurnToward(const glm::vec3& direction, float deltaSeconds);
 
     Ref<NavMeshAgent> agent_;
     glm::vec3 moveDirection_{0.0f};

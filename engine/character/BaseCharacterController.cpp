@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/character/Heading.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -20,8 +21,7 @@ void BaseCharacterController::Describe(FieldTable& table) {
 }
 
 void BaseCharacterController::SetMoveDirection(const glm::vec3& direction) {
-    float length = glm::length(direction);
-    moveDirection_ = length > 1.0f ? direction / length : direction;
+    moveDirection_ = ClampedDirection(direction);
 }
 
 Animator* BaseCharacterController::animator() const {
@@ -33,28 +33,8 @@ void BaseCharacterController::OnUpdate() {
     if (pause) {
         return;
     }
-    UpdateRotation(time().deltaTime);
+    TurnToward(transform(), moveDirection_, angularSpeed, time().deltaTime);
     Animate();
-}
-
-void BaseCharacterController::UpdateRotation(float deltaSeconds) {
-    glm::vec3 flat(moveDirection_.x, 0.0f, moveDirection_.z);
-    if (glm::length(flat) < 1e-4f) {
-        return;
-    }
-    Transform& t = transform();
-    glm::quat target = LookRotation(glm::normalize(flat));
-    glm::quat current = t.rotation();
-    float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * target)));
-    if (angle > 180.0f) {
-        angle = 360.0f - angle;
-    }
-    float maxStep = angularSpeed * deltaSeconds;
-    if (angle <= maxStep || angle < 1e-3f) {
-        t.SetRotation(target);
-    } else {
-        t.SetRotation(glm::slerp(current, target, maxStep / angle));
-    }
 }
 
 void BaseCharacterController::OnPhysicsStep() {

@@ -53,7 +53,6 @@ protected:
     void OnPhysicsStep() override;
 
 private:
-    void UpdateRotation(float deltaSeconds);
     void Move(float stepSeconds);
 
     glm::vec3 moveDirection_{0.0f};
