@@ -28,6 +28,30 @@ void Text::Describe(FieldTable& table) {
     table.Bool("raycastTarget", &Text::raycastTarget).Optional();
 }
 
+glm::vec2 TextAnchorFractions(TextAnchor anchor) {
+    switch (anchor) {
+    case TextAnchor::UpperLeft:
+        return {0.0f, 1.0f};
+    case TextAnchor::UpperCenter:
+        return {0.5f, 1.0f};
+    case TextAnchor::UpperRight:
+        return {1.0f, 1.0f};
+    case TextAnchor::MiddleLeft:
+        return {0.0f, 0.5f};
+    case TextAnchor::MiddleCenter:
+        break;
+    case TextAnchor::MiddleRight:
+        return {1.0f, 0.5f};
+    case TextAnchor::LowerLeft:
+        return {0.0f, 0.0f};
+    case TextAnchor::LowerCenter:
+        return {0.5f, 0.0f};
+    case TextAnchor::LowerRight:
+        return {1.0f, 0.0f};
+    }
+    return {0.5f, 0.5f};
+}
+
 float Text::ScreenFontSize() const {
     float scale = 1.0f;
     const Canvas* root = nullptr;

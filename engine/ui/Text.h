@@ -22,6 +22,10 @@ enum class TextAnchor {
     LowerRight
 };
 
+// Where a text's block sits in its rectangle: x 0 at the left, 1 at the right; y 0 at the
+// bottom, 1 at the top.
+glm::vec2 TextAnchorFractions(TextAnchor anchor);
+
 // A UI text label in the rectangle of its object's RectTransform, one line or several
 // ("\n"), drawn while the component is live. The font is the game's one UI font.
 class Text : public Component {

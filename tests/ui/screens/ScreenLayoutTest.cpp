@@ -156,7 +156,7 @@ protected:
                 continue;
             }
             glm::vec4 rect = text->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-            glm::vec2 block = font->LayOut(text->text, text->ScreenFontSize(), 0.5f).size;
+            glm::vec2 block = font->Measure(text->text, text->ScreenFontSize(), rect.z);
             std::string where = text->gameObject().Path() + " \"" + text->text + "\" in " + Show(rect);
             EXPECT_TRUE(Inside(rect, screen)) << where << " is off the screen";
             EXPECT_LE(block.x, rect.z + 1.0f) << where << " is " << block.x << " px wide";
