@@ -18,6 +18,7 @@
 #include "engine/data/TemplateLibrary.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceInfo.h"
+#include "engine/ui/TextTable.h"
 #include "engine/haptics/HapticDevice.h"
 #include "engine/input/Controls.h"
 #include "engine/input/Input.h"
@@ -123,6 +124,8 @@ private:
     engine::Controls controls_;
     engine::Random random_;
     engine::DeviceInfo deviceInfo_;
+    // The interface's texts in the device's language.
+    engine::TextTable texts_;
     engine::StateReport stateReport_;
     std::unique_ptr<engine::Resources> resources_;
     // The levels of the assets; none when they hold no map.

@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Service.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextTable.h"
 
 namespace engine {
 
 void Text::Describe(FieldTable& table) {
     table.String("text", &Text::text).Optional();
+    table.String("key", &Text::key).Optional();
     table.Float("fontSize", &Text::fontSize).Optional();
     table.Color("color", &Text::color).Optional();
     table
@@ -50,6 +53,14 @@ glm::vec2 TextAnchorFractions(TextAnchor anchor) {
         return {1.0f, 0.0f};
     }
     return {0.5f, 0.5f};
+}
+
+void Text::OnCreate() {
+    // Without a table, or a key no table has, the text of the data stays.
+    const TextTable* table = Service<TextTable>::TryGet();
+    if (!key.empty() && table != nullptr && table->Has(key)) {
+        text = table->Get(key);
+    }
 }
 
 float Text::ScreenFontSize() const {

@@ -31,12 +31,17 @@ glm::vec2 TextAnchorFractions(TextAnchor anchor);
 class Text : public Component {
 public:
     std::string text;
+    // The text-table key of a label whose words never change ("home.play"): when it is created,
+    // the label shows that key's text in the player's language. Empty: `text` as it is (the
+    // texts that code sets).
+    std::string key;
     float fontSize = 48.0f;                  ///< height of a line in canvas units [Limit: > 0]
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f}; ///< RGBA [Limit: 0..1 each]
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool raycastTarget = false; ///< a live text catches taps
 
     static void Describe(FieldTable& table);
+    void OnCreate() override;
 
     // The height of a line on the screen in pixels: fontSize times the canvas scale factor and
     // the vertical scale of the object and its ancestors.
