@@ -18,7 +18,6 @@
 #include "engine/data/TemplateLibrary.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceInfo.h"
-#include "engine/ui/TextTable.h"
 #include "engine/haptics/HapticDevice.h"
 #include "engine/input/Controls.h"
 #include "engine/input/Input.h"
@@ -31,6 +30,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/trace/StateReport.h"
 #include "engine/trace/Trace.h"
+#include "engine/ui/TextTable.h"
 #include "progress/LevelCycle.h"
 
 namespace app {

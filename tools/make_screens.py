@@ -186,7 +186,7 @@ def home_view():
             # Between the settings button and the balance; on a wide screen beside the settings
             # button, away from the track in the middle.
             label("gameLevelText", "Level 1", rect((0.5, 1), (0, TOP_ROW_Y), (340, TOP_ROW_H),
-                                                  wide=rect((0, 1), (350, WIDE_TOP_ROW_Y), (360, WIDE_TOP_ROW_H))), 80),
+                                                  wide=rect((0, 1), (350, WIDE_TOP_ROW_Y), (360, WIDE_TOP_ROW_H))), 64),
             coin_panel("CoinPanel", "coinText", coin_panel_rect()),
         ]),
         node("settingsBtn", rect((0, 1), (100, TOP_ROW_Y), (120, TOP_ROW_H),

@@ -33,7 +33,9 @@ bool ClosesLine(char32_t c) {
            c == 0x3001 || c == 0x3002 || c == 0xFF01 || c == 0xFF0C || c == 0xFF1F || c == 0xFF09;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 } // namespace
 
@@ -234,9 +236,9 @@ FontAtlas::Shaped FontAtlas::Shape(std::string_view utf8, float maxWidth) const 
                     for (std::size_t i = from + 1; i < count; ++i) {
                         char32_t c = text[start + i];
                         char32_t before = text[start + i - 1];
-                        bool breakable = (IsSpace(c) && !IsSpace(before)) ||
-                                         ((BreaksAround(c) || BreaksAround(before)) && !IsSpace(before) &&
-                                          !ClosesLine(c));
+                        bool breakable =
+                            (IsSpace(c) && !IsSpace(before)) ||
+                            ((BreaksAround(c) || BreaksAround(before)) && !IsSpace(before) && !ClosesLine(c));
                         if (!breakable) {
                             continue;
                         }

@@ -198,8 +198,8 @@ void GlRenderer::LayOutTexts(const SceneDrawList& list) {
     g.uiLayouts.clear();
     for (const UiDraw& draw : list.ui) {
         if (draw.kind == UiDraw::Kind::Text) {
-            g.uiLayouts.push_back(
-                font_->LayOut(draw.text, draw.fontPixels, TextAnchorFractions(draw.alignment).x, draw.rect.z));
+            g.uiLayouts.push_back(font_->LayOut(draw.text, draw.fontPixels,
+                                                TextAnchorFractions(draw.alignment).x, draw.rect.z));
         }
     }
     const int side = font_->pageSize();

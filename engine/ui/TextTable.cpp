@@ -107,9 +107,13 @@ std::string TextTable::Pattern(std::string_view key) const {
     return std::string(key);
 }
 
-std::string TextTable::Get(std::string_view key) const { return Pattern(key); }
+std::string TextTable::Get(std::string_view key) const {
+    return Pattern(key);
+}
 
-std::string TextTable::Format(std::string_view key, Args args) const { return Fill(Pattern(key), args); }
+std::string TextTable::Format(std::string_view key, Args args) const {
+    return Fill(Pattern(key), args);
+}
 
 std::string TextTable::FormatCount(std::string_view key, std::int64_t count, Args args) const {
     std::string base(key);

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Service.h"
+#include "engine/data/Resources.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
-#include "engine/data/Resources.h"
 #include "engine/ui/TextTable.h"
 
 namespace game::test {

@@ -12,8 +12,8 @@
 #include "engine/core/Service.h"
 #include "engine/core/Transform.h"
 #include "engine/device/DeviceInfo.h"
-#include "engine/ui/TextTable.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/TextTable.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "input/GlobalTouchManager3.h"
@@ -111,7 +111,8 @@ void HomeView::InitView() {
         button->SetEnabled(true);
     }
     if (engine::Text* label = gameLevelText.Get()) {
-        label->text = engine::TextTable::Formatted("home.level", {{"level", std::to_string(Constants::GetGameLevel())}});
+        label->text = engine::TextTable::Formatted("home.level",
+                                                   {{"level", std::to_string(Constants::GetGameLevel())}});
     }
     UpdateCoinText();
     SettingsViewInit();
@@ -154,8 +155,8 @@ void HomeView::InitBottomView() {
     for (std::size_t i = 0; i < levelText.size(); ++i) {
         auto id = static_cast<std::int32_t>(i);
         if (engine::Text* label = levelText[i].Get()) {
-            label->text = engine::TextTable::Formatted("home.upgrade.level",
-                                                       {{"level", std::to_string(GameData::GetUpgradeLevel(id))}});
+            label->text = engine::TextTable::Formatted(
+                "home.upgrade.level", {{"level", std::to_string(GameData::GetUpgradeLevel(id))}});
         }
         if (i < moneyText.size()) {
             if (engine::Text* label = moneyText[i].Get()) {
@@ -202,9 +203,8 @@ std::string HomeView::NextLevelText(std::int32_t id, std::int32_t level) {
                                             {{"scale", decimal(GameData::UpgradeScaleAt(1, next))}});
     case 2:
         return engine::TextTable::Formatted(
-            "home.effect.income",
-            {{"percent",
-              decimal(100.0 * (GameData::UpgradeScaleAt(2, next) - GameData::UpgradeScaleAt(2, level)))}});
+            "home.effect.income", {{"percent", decimal(100.0 * (GameData::UpgradeScaleAt(2, next) -
+                                                                GameData::UpgradeScaleAt(2, level)))}});
     default:
         return "";
     }

@@ -174,8 +174,8 @@ engine::Routine WinView::ShowProgress(float start, float end) {
         fill->fillAmount = end / 100.0f;
     }
     if (engine::Text* label = progressText.Get()) {
-        label->text =
-            engine::TextTable::Formatted("win.progress", {{"percent", std::to_string(static_cast<int>(end))}});
+        label->text = engine::TextTable::Formatted("win.progress",
+                                                   {{"percent", std::to_string(static_cast<int>(end))}});
     }
     if (end == 100.0f) {
         GameData::SetUnlockProgressBar(0.0f);
