@@ -27,7 +27,8 @@ enum class TextAnchor {
 glm::vec2 TextAnchorFractions(TextAnchor anchor);
 
 // A UI text label in the rectangle of its object's RectTransform, one line or several
-// ("\n"), drawn while the component is live. The font is the game's one UI font.
+// ("\n"), drawn while the component is live in the game's fonts. A line wider than the
+// rectangle breaks at its spaces (a word wider than it stays whole).
 class Text : public Component {
 public:
     std::string text;
