@@ -23,10 +23,18 @@ struct Sample {
     float width;
 };
 const Sample kScreen[] = {
-    {"Уровень 1", 32.0f, 170.0f},          {"999999", 26.0f, 90.0f},   {"Играть", 36.0f, 280.0f},
-    {"Толпа", 18.0f, 80.0f},               {"Ур.1", 20.0f, 70.0f},     {"+1 участник", 15.0f, 150.0f},
-    {"100", 26.0f, 90.0f},                 {"Сила", 18.0f, 80.0f},     {"двери x1,2", 15.0f, 150.0f},
-    {"Доход", 18.0f, 80.0f},               {"+10 %/ч", 15.0f, 150.0f}, {"Тяни вверх, чтобы залезть", 28.0f, 320.0f},
+    {"Уровень 1", 32.0f, 170.0f},
+    {"999999", 26.0f, 90.0f},
+    {"Играть", 36.0f, 280.0f},
+    {"Толпа", 18.0f, 80.0f},
+    {"Ур.1", 20.0f, 70.0f},
+    {"+1 участник", 15.0f, 150.0f},
+    {"100", 26.0f, 90.0f},
+    {"Сила", 18.0f, 80.0f},
+    {"двери x1,2", 15.0f, 150.0f},
+    {"Доход", 18.0f, 80.0f},
+    {"+10 %/ч", 15.0f, 150.0f},
+    {"Тяни вверх, чтобы залезть", 28.0f, 320.0f},
     {"Пока вас не было, толпа заработала", 19.0f, 430.0f},
 };
 
@@ -79,8 +87,9 @@ int main() {
         auto fresh = engine::FontAtlas::Load(engine::FontAtlas::kDefaultFontPath, error);
         sink += fresh->Measure("a", 48.0f).x;
     });
-    std::printf("the home screen's 13 texts (Russian), glyphs on the atlas: measure %.1f us, lay out %.1f us\n",
-                measure, layout);
+    std::printf(
+        "the home screen's 13 texts (Russian), glyphs on the atlas: measure %.1f us, lay out %.1f us\n",
+        measure, layout);
     std::printf("64 glyphs drawn for the first time: %.0f us (%.1f us a glyph, the font's load of %.0f us "
                 "aside)\n",
                 cold - load, (cold - load) / 64.0, load);
