@@ -77,6 +77,18 @@ const std::vector<ScreenCase>& Cases() {
              game.Seconds(0.6);
              EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
          }},
+        {"climb hint",
+         &UIType::GameView,
+         {"GameView.pauseBtn"},
+         [](ScreenHarness& game) {
+             game.Tap("HomeView.startBtn");
+             game.Seconds(0.6);
+             // As at the building's foot, where the hint shows until the first climbing step.
+             engine::GameObject& view = Singleton<UIManager>::Instance()->GetSingleUI(UIType::GameView);
+             engine::Transform* panel = view.transform().Find("ClimbHint/Panel");
+             ASSERT_NE(panel, nullptr);
+             panel->gameObject().SetActive(true);
+         }},
         {"paused",
          &UIType::PauseView,
          {"PauseView.resumeBtn", "PauseView.restartBtn", "PauseView.homeBtn"},
