@@ -62,6 +62,7 @@ Status GameHost::Start(const Config& config) {
         return Status::Fail(ExitCode::Failure, error);
     }
     Install();
+    texts_ = engine::TextTable::Load(*resources_, deviceInfo_.language);
 
     RegisterGameComponents(registry_);
     loader_ = std::make_unique<engine::SceneLoader>(registry_, resources_.get());
@@ -159,6 +160,7 @@ void GameHost::Install() {
     Service<engine::AudioDevice>::Set(&silentAudio_);
     Service<engine::Random>::Set(&random_);
     Service<engine::DeviceInfo>::Set(&deviceInfo_);
+    Service<engine::TextTable>::Set(&texts_);
     Service<engine::StateReport>::Set(&stateReport_);
     // Labels that keep clear of each other are measured in the font they are drawn in.
     Service<engine::TextMeasure>::Set(&ScreenTexts::FontMeasure());
@@ -184,6 +186,7 @@ void GameHost::Uninstall() {
     Service<engine::TemplateLibrary>::Set(nullptr);
     Service<engine::Random>::Set(nullptr);
     Service<engine::DeviceInfo>::Set(nullptr);
+    Service<engine::TextTable>::Set(nullptr);
     Service<engine::StateReport>::Set(nullptr);
     Service<engine::TextMeasure>::Set(nullptr);
     Service<engine::Resources>::Set(nullptr);

@@ -30,6 +30,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/trace/StateReport.h"
 #include "engine/trace/Trace.h"
+#include "engine/ui/TextTable.h"
 #include "progress/LevelCycle.h"
 
 namespace app {
@@ -123,6 +124,8 @@ private:
     engine::Controls controls_;
     engine::Random random_;
     engine::DeviceInfo deviceInfo_;
+    // The interface's texts in the device's language.
+    engine::TextTable texts_;
     engine::StateReport stateReport_;
     std::unique_ptr<engine::Resources> resources_;
     // The levels of the assets; none when they hold no map.

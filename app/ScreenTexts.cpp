@@ -7,6 +7,7 @@
 #include "engine/platform/FontAtlas.h"
 #include "engine/render/SceneDrawList.h"
 #include "engine/render/TextMeasure.h"
+#include "engine/ui/Text.h"
 
 namespace app {
 namespace {
@@ -17,39 +18,13 @@ public:
         std::string error;
         font_ = engine::FontAtlas::Load(engine::FontAtlas::ChosenFontPath(), error);
     }
-    glm::vec2 BlockSize(std::string_view utf8, float lineHeight) const override {
-        return font_ ? font_->LayOut(utf8, lineHeight, 0.5f).size : Guess(utf8, lineHeight);
+    glm::vec2 BlockSize(std::string_view utf8, float lineHeight, float maxWidth) const override {
+        return font_ ? font_->Measure(utf8, lineHeight, maxWidth) : Guess(utf8, lineHeight);
     }
 
 private:
     std::unique_ptr<engine::FontAtlas> font_;
 };
-
-// Where the renderer places a text's block in its rectangle: 0 at the left / bottom, 1 at the
-// right / top.
-glm::vec2 AnchorFractions(engine::TextAnchor anchor) {
-    switch (anchor) {
-    case engine::TextAnchor::UpperLeft:
-        return {0.0f, 1.0f};
-    case engine::TextAnchor::UpperCenter:
-        return {0.5f, 1.0f};
-    case engine::TextAnchor::UpperRight:
-        return {1.0f, 1.0f};
-    case engine::TextAnchor::MiddleLeft:
-        return {0.0f, 0.5f};
-    case engine::TextAnchor::MiddleCenter:
-        break;
-    case engine::TextAnchor::MiddleRight:
-        return {1.0f, 0.5f};
-    case engine::TextAnchor::LowerLeft:
-        return {0.0f, 0.0f};
-    case engine::TextAnchor::LowerCenter:
-        return {0.5f, 0.0f};
-    case engine::TextAnchor::LowerRight:
-        return {1.0f, 0.0f};
-    }
-    return {0.5f, 0.5f};
-}
 
 bool OnScreen(const glm::vec4& rect, glm::vec2 screen) {
     return rect.z > 0.0f && rect.w > 0.0f && rect.x < screen.x && rect.y < screen.y &&
@@ -88,8 +63,9 @@ std::vector<ScreenTexts::Entry> ScreenTexts::FromDrawList(const engine::SceneDra
         if (draw.kind != engine::UiDraw::Kind::Text) {
             continue;
         }
-        glm::vec2 size = engine::TextMeasure::Measure(draw.text, draw.fontPixels);
-        glm::vec2 anchor = AnchorFractions(draw.alignment);
+        // Broken into lines at the rectangle's width, as the renderer draws it.
+        glm::vec2 size = engine::TextMeasure::Measure(draw.text, draw.fontPixels, draw.rect.z);
+        glm::vec2 anchor = engine::TextAnchorFractions(draw.alignment);
         glm::vec4 rect{draw.rect.x + (draw.rect.z - size.x) * anchor.x,
                        draw.rect.y + (draw.rect.w - size.y) * anchor.y, size.x, size.y};
         if (OnScreen(rect, screen)) {

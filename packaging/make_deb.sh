@@ -23,7 +23,8 @@ stage="$work/root"
 DESTDIR="$stage" cmake --install "$build" --prefix /usr --strip >/dev/null
 
 # The libraries the program links, as their runtime packages; besides them the GL and EGL
-# libraries that SDL and epoxy open at run time, and the default font.
+# libraries that SDL and epoxy open at run time, and the default font. A CJK font is only
+# suggested: the game draws Chinese, Japanese and Korean characters from it where it is installed.
 mkdir -p "$work/shlibs/debian"
 printf 'Source: shamble\n\nPackage: shamble\nArchitecture: any\n' >"$work/shlibs/debian/control"
 libraries="$(cd "$work/shlibs" && dpkg-shlibdeps -O -e"$stage/usr/games/shamble" 2>/dev/null |
@@ -42,6 +43,7 @@ size="$(du -sk --apparent-size "$stage/usr" | cut -f1)"
     echo "Architecture: $architecture"
     echo "Installed-Size: $size"
     echo "Depends: $libraries, libgl1, libegl1, fonts-dejavu-core"
+    echo "Suggests: fonts-noto-cjk | fonts-wqy-microhei"
     sed -n '/^Description:/,$p' "$build/packaging/control"
 } >"$stage/DEBIAN/control"
 (cd "$stage" && find usr -type f | LC_ALL=C sort | xargs md5sum) >"$stage/DEBIAN/md5sums"

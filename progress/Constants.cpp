@@ -9,6 +9,7 @@
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/TextTable.h"
 #include "progress/LevelCycle.h"
 #include "progress/MyAchievementHelper.h"
 #include "progress/Saturating.h"
@@ -25,16 +26,16 @@ constexpr float kBillionLimit = 1.0e12f;
 static_assert(kBillionLimit == 999'999'995'904.0f);
 
 // A quotient rounded to 2 decimals, half to even, in its shortest general form with up to 15
-// significant digits, then the device's decimal separator and the unit letter. std::to_chars
-// writes what printf "%.15g" writes in the C locale, whatever locale the process runs in.
-std::string FormatAbridged(float quotient, char unit) {
+// significant digits, with the device's decimal separator, in the text table's pattern of the
+// unit ("{value}K"). std::to_chars writes what printf "%.15g" writes in the C locale, whatever
+// locale the process runs in.
+std::string FormatAbridged(float quotient, std::string_view unit) {
     const double rounded = std::nearbyint(static_cast<double>(quotient) * 100.0) / 100.0;
     char digits[32];
     const auto [end, ec] = engine::ToCharsGeneral(digits, digits + sizeof digits, rounded, 15);
     std::string text(digits, ec == std::errc{} ? end : digits);
     std::replace(text.begin(), text.end(), '.', engine::Service<engine::DeviceInfo>::Get().decimalSeparator);
-    text.push_back(unit);
-    return text;
+    return engine::TextTable::Formatted(unit, {{"value", text}});
 }
 
 } // namespace
@@ -196,14 +197,14 @@ std::string Constants::FormatBigMoney(std::int64_t num) {
         return std::to_string(num);
     }
     if (num <= 999'999) {
-        return FormatAbridged(static_cast<float>(num) / 1000.0f, 'K');
+        return FormatAbridged(static_cast<float>(num) / 1000.0f, "money.thousands");
     }
     const float amount = static_cast<float>(num);
     if (amount < 1.0e9f) {
-        return FormatAbridged(amount / 1.0e6f, 'M');
+        return FormatAbridged(amount / 1.0e6f, "money.millions");
     }
     if (amount < kBillionLimit) {
-        return FormatAbridged(amount / 1.0e9f, 'B');
+        return FormatAbridged(amount / 1.0e9f, "money.billions");
     }
     return std::to_string(num);
 }

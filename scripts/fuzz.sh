@@ -26,22 +26,24 @@ if ! ls "$(clang++ -print-resource-dir)"/lib/linux/libclang_rt.fuzzer-*.a >/dev/
 fi
 
 CC=clang CXX=clang++ cmake -S fuzz -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs fuzz_recording fuzz_command_line
+cmake --build "$build" -j "$jobs" --target fuzz_scene_loader fuzz_script fuzz_prefs fuzz_recording fuzz_command_line \
+    fuzz_text
 # The fuzz programs use the game's math library, as every program does.
 python3 tests/scripts/math_bindings.py "$build"/fuzz_scene_loader "$build"/fuzz_script "$build"/fuzz_prefs \
-    "$build"/fuzz_recording "$build"/fuzz_command_line
+    "$build"/fuzz_recording "$build"/fuzz_command_line "$build"/fuzz_text
 
 # seeds TARGET: the folders whose files seed a target, besides its committed corpus.
 seeds() {
     case "$1" in
     scene_loader) echo assets/Scene assets/Map assets/Mapdata assets/Prefab assets/View ;;
     script) echo tests/scenarios/levels ;;
+    text) echo assets/Text ;;
     *) ;;
     esac
 }
 
 failed=0
-for target in scene_loader script prefs recording command_line; do
+for target in scene_loader script prefs recording command_line text; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"

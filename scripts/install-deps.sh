@@ -18,9 +18,11 @@ fonts-dejavu-core"
 # benchmark libraries, the format check, clang and its fuzzer and sanitizer runtime (the fuzz
 # runs), a virtual display with mouse input and a picture reader (the window tests), the store's
 # command-line client, Python (the scenario and reliability scripts), git (the package's date)
-# and the package checks (lintian, appstreamcli, desktop-file-validate); sox for the sound tool.
+# and the package checks (lintian, appstreamcli, desktop-file-validate); sox for the sound tool; a
+# CJK font, so that the tests draw characters from the fallback font too.
 TEST="ccache libgtest-dev libgmock-dev libbenchmark-dev clang-format clang libclang-rt-14-dev
-xvfb xauth xdotool imagemagick sqlite3 python3 git lintian appstream desktop-file-utils sox"
+xvfb xauth xdotool imagemagick sqlite3 python3 git lintian appstream desktop-file-utils sox
+fonts-wqy-microhei"
 
 # The package build: its date comes from the last commit (dpkg-dev is part of build-essential).
 PACKAGE="git"

@@ -8,6 +8,9 @@ inside every portrait screen and a 1920 x 1080 one inside every landscape screen
 layout made for 1080 x 1920 fits phones and tablets alike (extra room appears along one side); an
 element whose portrait place does not suit a wide screen has a landscape place of its own (the
 `wide=` of rect(), made for 1920 x 1080).
+A label whose words never change names its key in the text tables (assets/Text/, docs/text.md)
+and carries the English text of assets/Text/en.json, which the game replaces with the player's
+language when the label is created.
 Rerun after a change here:  python3 tools/make_screens.py && python3 tools/make_levels.py
 """
 import json
@@ -15,6 +18,16 @@ import os
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+with open(os.path.join(ROOT, "assets", "Text", "en.json"), encoding="utf-8") as english:
+    ENGLISH = json.load(english)
+
+
+def words(key):
+    """The English text of a key: every key a screen names must be in the English table."""
+    if key not in ENGLISH:
+        sys.exit("make_screens.py: assets/Text/en.json has no \"%s\"" % key)
+    return ENGLISH[key]
 
 WHITE = "#FFFFFF"
 DARK = "#1E2230E0"
@@ -79,17 +92,26 @@ def image(color=WHITE, sprite="", raycast=True, **extra):
     return c
 
 
-def text(value, size=56, color=WHITE, alignment="MiddleCenter"):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": alignment}
+def text(value, size=56, color=WHITE, alignment="MiddleCenter", key=None):
+    c = {"type": "Text", "text": words(key) if key else value, "fontSize": size, "color": color,
+         "alignment": alignment}
+    if key:
+        c["key"] = key
+    return c
 
 
-def label(name, value, rt, size=56, color=WHITE, alignment="MiddleCenter"):
-    return node(name, rt, [text(value, size, color, alignment)])
+def label(name, value, rt, size=56, color=WHITE, alignment="MiddleCenter", key=None):
+    return node(name, rt, [text(value, size, color, alignment, key)])
 
 
-def button(name, rt, caption, color, size=64, children=()):
+def fixed(name, key, rt, size=56, color=WHITE, alignment="MiddleCenter"):
+    """A label whose words come from the text tables."""
+    return label(name, None, rt, size, color, alignment, key)
+
+
+def button(name, rt, caption_key, color, size=64, children=()):
     return node(name, rt, [image(color, "Sprite/UI/Button"), {"type": "Button"}],
-                [label("Text", caption, fill(), size)] + list(children))
+                [fixed("Text", caption_key, fill(), size)] + list(children))
 
 
 def coin_panel(name, text_name, rt, value="0"):
@@ -115,7 +137,7 @@ def screen_root(name, view, exit_offset, pause_offset=None, children=(), path=No
 def home_view():
     p = "Canvas/HomeView/"
     upgrades = []
-    names = ["Crowd", "Power", "Income"]
+    names = ["home.upgrade.crowd", "home.upgrade.power", "home.upgrade.income"]
     # A low strip along the bottom edge, so that the play area above it stays free for the finger;
     # on a wide screen a column on the left, beside the track, so that the lead character at the
     # start line and the first gates stay in the clear (the start button is on the right).
@@ -123,7 +145,7 @@ def home_view():
         upgrades.append(node("Upgrade%d" % i, rect((0.5, 0), ((i - 1) * 340, 100), (320, 170),
                                                    wide=rect((0, 0), (260, 100 + (2 - i) * 200), (320, 170))),
                              [image(CARD_BLUE, "Sprite/UI/Panel"), {"type": "Button", "interactable": False}], [
-            label("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
+            fixed("Title", names[i], rect((0, 1), (90, -30), (160, 50)), 36),
             label("Level", "Lv.1", rect((1, 1), (-75, -30), (140, 50)), 40, GOLD),
             # What the next level gives (HomeView sets it), between the title and the price.
             label("Effect", "", rect((0.5, 0), (0, 99), (300, 34)), 30),
@@ -136,12 +158,12 @@ def home_view():
     # with the red cross (the off mark the screen shows and hides).
     state = lambda name, value, color, children=(): node(
         name, rect((0.5, 0), (0, 30), (140, 44)), [image(color, "Sprite/UI/Button", raycast=False)],
-        [label("Text", value, fill(), 32)] + list(children))
+        [fixed("Text", value, fill(), 32)] + list(children))
     switch = lambda name, caption, mark, on_mark, y: node(
         name, rect((0, 1), (150, y), (180, 120)), [image(GREY, "Sprite/UI/Button"), {"type": "Button"}],
-        [label("Text", caption, rect((0, 1), (0, -32), (0, 56), anchor_max=(1, 1)), 40),
-         state(on_mark, "ON", GREEN),
-         state(mark, "OFF", DARK, [node("Cross", rect((1, 1), (8, 8), (40, 40)),
+        [fixed("Text", caption, rect((0, 1), (0, -32), (0, 56), anchor_max=(1, 1)), 40),
+         state(on_mark, "home.switch.on", GREEN),
+         state(mark, "home.switch.off", DARK, [node("Cross", rect((1, 1), (8, 8), (40, 40)),
                                         [image(RED, "Sprite/UI/Cross", raycast=False)])])],
         active=False)
     view = {"type": "HomeView",
@@ -164,18 +186,18 @@ def home_view():
             # Between the settings button and the balance; on a wide screen beside the settings
             # button, away from the track in the middle.
             label("gameLevelText", "Level 1", rect((0.5, 1), (0, TOP_ROW_Y), (340, TOP_ROW_H),
-                                                  wide=rect((0, 1), (350, WIDE_TOP_ROW_Y), (360, WIDE_TOP_ROW_H))), 80),
+                                                  wide=rect((0, 1), (350, WIDE_TOP_ROW_Y), (360, WIDE_TOP_ROW_H))), 64),
             coin_panel("CoinPanel", "coinText", coin_panel_rect()),
         ]),
         node("settingsBtn", rect((0, 1), (100, TOP_ROW_Y), (120, TOP_ROW_H),
                                  wide=rect((0, 1), (90, WIDE_TOP_ROW_Y), (110, WIDE_TOP_ROW_H))),
              [image(GREY, "Sprite/UI/Button"), {"type": "Button"}], [label("Text", "...", fill(), 56)]),
         node("settingsView", rect((0, 1), (150, -330), (240, 340)), [image(DARK, "Sprite/UI/Panel", enabled=False)]),
-        switch("audioBtn", "Sound", "audioCloseTrn", "audioOnTrn", -250),
-        switch("shockBtn", "Vibrate", "shockCloseTrn", "shockOnTrn", -410),
+        switch("audioBtn", "home.sound", "audioCloseTrn", "audioOnTrn", -250),
+        switch("shockBtn", "home.vibrate", "shockCloseTrn", "shockOnTrn", -410),
         # Above the middle of a tall screen; beside the track, on the right, on a wide one.
         button("startBtn", rect((0.5, 0), (0, 1000), (560, 170), wide=rect((1, 0.5), (-300, 0), (480, 160))),
-               "Tap to play", GREEN, 72),
+               "home.play", GREEN, 72),
         node("Upgrades", rect((0, 0), (0, 0), (0, 200), anchor_max=(1, 0), pivot=(0.5, 0)), [], upgrades),
     ])
 
@@ -203,10 +225,10 @@ def pause_view():
     return template("PauseView", view, (0, -2400), [
         node("Panel", rect((0.5, 0.5), (0, 0), (800, 1000), wide=rect((0.5, 0.5), (0, 0), (900, 860))),
              [image(DARK, "Sprite/UI/Panel")], [
-            label("Title", "Paused", rect((0.5, 1), (0, -120), (700, 120), wide=rect((0.5, 1), (0, -100), (800, 110))), 88),
-            choice("resumeBtn", "Resume", GREEN, 580, 480),
-            choice("restartBtn", "Restart", BLUE, 350, 290),
-            choice("homeBtn", "Home", GREY, 120, 100),
+            fixed("Title", "pause.title", rect((0.5, 1), (0, -120), (700, 120), wide=rect((0.5, 1), (0, -100), (800, 110))), 88),
+            choice("resumeBtn", "pause.resume", GREEN, 580, 480),
+            choice("restartBtn", "pause.restart", BLUE, 350, 290),
+            choice("homeBtn", "pause.home", GREY, 120, 100),
         ]),
     ])
 
@@ -219,7 +241,7 @@ def game_view():
         # It sits low, under the lead character at the start line, never over it.
         node("moveBtn", rect((0.5, 0), (0, 110), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
              [image(DARK, "Sprite/UI/Button", raycast=False), {"type": "Button", "enabled": False}],
-             [label("Text", "Drag to move", fill(), 56)]),
+             [fixed("Text", "level.move", fill(), 56)]),
         # The tutorial hand: it traces its figure of eight until the first touch of the level.
         node("TutorialHand", rect((0.5, 0), (0, 460), (300, 200)),
              [{"type": "InfinityViewScript", "handCursor": "GameView/TutorialHand/Hand"}, {"type": "TutorialHandHelper"}],
@@ -229,7 +251,7 @@ def game_view():
         node("ClimbHint", rect((0.5, 0), (0, 260), (640, 120), wide=rect((0.5, 0), (0, 90), (600, 100))),
              [{"type": "ClimbHint", "panel": "GameView/ClimbHint/Panel", "hand": "GameView/ClimbHint/Panel/Hand"}],
              [node("Panel", fill(), [image(DARK, "Sprite/UI/Button", raycast=False)],
-                   [label("Text", "Drag up to climb", fill(), 56),
+                   [fixed("Text", "level.climb", fill(), 56),
                     node("Hand", rect((0.5, 1), (0, 130), (90, 90)), [image("#FFFFFFE8", "Sprite/UI/Hand", raycast=False)])],
                    active=False)]),
     ])
@@ -245,8 +267,8 @@ def result_view(name, banner_color, banner, caption, reward, btn_name, btn_capti
         # A tall screen stacks the banner and caption near the top, the reward in the middle and
         # the bar and button near the bottom; a wide one packs the same column into 1080 units.
         node("topBg", rect((0.5, 1), (0, -420), (900, 220), wide=rect((0.5, 1), (0, -150), (800, 180))),
-             [image(banner_color, "Sprite/UI/Banner")], [label("Text", banner, fill(), 96)]),
-        label("completeText", caption, rect((0.5, 1), (0, -620), (900, 120), wide=rect((0.5, 1), (0, -310), (800, 100))), 72),
+             [image(banner_color, "Sprite/UI/Banner")], [fixed("Text", banner, fill(), 96)]),
+        fixed("completeText", caption, rect((0.5, 1), (0, -620), (900, 120), wide=rect((0.5, 1), (0, -310), (800, 100))), 72),
     ]
     if not win:
         # Why the level was lost (LoseView sets it), one line under the caption.
@@ -284,8 +306,8 @@ def offline_view():
         # On a wide screen the panel is lower and wider, its column packed into 900 units.
         node("Panel", rect((0.5, 0.5), (0, 0), (900, 1100), wide=rect((0.5, 0.5), (0, 0), (1100, 900))),
              [image(DARK, "Sprite/UI/Panel")], [
-            label("Title", "Welcome back!", rect((0.5, 1), (0, -110), (820, 120), wide=rect((0.5, 1), (0, -80), (1000, 110))), 80),
-            label("Subtitle", "Your crowd earned while you were away",
+            fixed("Title", "offline.title", rect((0.5, 1), (0, -110), (820, 120), wide=rect((0.5, 1), (0, -80), (1000, 110))), 80),
+            fixed("Subtitle", "offline.subtitle",
                   rect((0.5, 1), (0, -210), (860, 80), wide=rect((0.5, 1), (0, -170), (1000, 60))), 38),
             node("lightImg", rect((0.5, 0.5), (0, 80), (560, 560), wide=rect((0.5, 0.5), (0, 90), (420, 420))),
                  [image(GOLD, "Sprite/UI/Light", raycast=False)]),
@@ -293,9 +315,9 @@ def offline_view():
                  [image(GOLD, "Sprite/UI/Coin", raycast=False)]),
             label("coinText", "0", rect((0.5, 0.5), (0, -10), (600, 110), wide=rect((0.5, 0.5), (0, 0), (600, 100))), 96, GOLD),
             button("getBtn", rect((0.5, 0), (0, 300), (600, 160), wide=rect((0.5, 0), (0, 230), (560, 140))),
-                   "Get x3", GREEN, 72),
+                   "offline.triple", GREEN, 72),
             button("closeBtn", rect((0.5, 0), (0, 120), (400, 110), wide=rect((0.5, 0), (0, 85), (380, 100))),
-                   "No, thanks", GREY, 52),
+                   "offline.decline", GREY, 52),
         ]),
     ])
 
@@ -303,7 +325,7 @@ def offline_view():
 def menu(name, view_type, buttons, exit_offset, pause_offset=None):
     p = name + "/"
     view = {"type": view_type}
-    children = [label("Title", name.replace("View", ""), rect((0.5, 1), (0, -300), (900, 140)), 96)]
+    children = [fixed("Title", "menu." + name.replace("View", ""), rect((0.5, 1), (0, -300), (900, 140)), 96)]
     for i, (field, caption) in enumerate(buttons):
         view[field] = p + field
         children.append(button(field, rect((0.5, 0.5), (0, 200 - i * 240), (560, 170)), caption, BLUE, 64))
@@ -392,18 +414,18 @@ def write(path, document):
 def main():
     write("assets/View/GameView.json", game_view())
     write("assets/View/PauseView.json", pause_view())
-    write("assets/View/WinView.json", result_view("WinView", GOLD, "Victory!", "Level Complete", 60,
-                                                  "nextLevelBtn", "Next level", True))
-    write("assets/View/LoseView.json", result_view("LoseView", GREY, "Oh no!", "Level Failed", 20,
-                                                   "tryAgainBtn", "Try again", False))
+    write("assets/View/WinView.json", result_view("WinView", GOLD, "win.banner", "win.caption", 60,
+                                                  "nextLevelBtn", "win.next", True))
+    write("assets/View/LoseView.json", result_view("LoseView", GREY, "lose.banner", "lose.caption", 20,
+                                                   "tryAgainBtn", "lose.retry", False))
     write("assets/View/OfflineMoneyView.json", offline_view())
     write("assets/View/MainMenuView.json", menu("MainMenuView", "MainMenuView",
-                                                [("_buttonOption", "Options"), ("_buttonHighScore", "High score")],
+                                                [("_buttonOption", "menu.options"), ("_buttonHighScore", "menu.highScore")],
                                                 (0, -2400)))
     write("assets/View/OptionMenuView.json", menu("OptionMenuView", "OptionMenuView",
-                                                  [("nextBtn", "Next"), ("backBtn", "Back")], (1400, 0), (-1400, 0)))
+                                                  [("nextBtn", "menu.next"), ("backBtn", "menu.back")], (1400, 0), (-1400, 0)))
     write("assets/View/NextMenuView.json", menu("NextMenuView", "NextMenuView",
-                                                [("changeLangBtn", "Language"), ("backBtn", "Back")], (1400, 0),
+                                                [("changeLangBtn", "menu.language"), ("backBtn", "menu.back")], (1400, 0),
                                                 (-1400, 0)))
     clips = ["getCoin", "getDiamond", "clickOpenView", "clickCloseView", "clickRewardBox", "bigPeople",
              "clickUpgrade", "clickNoResponse", "cameraAudio", "clickUIBtn", "useAction", "useMask", "pointPeople",

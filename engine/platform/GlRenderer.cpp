@@ -16,6 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/GlRendererImpl.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -71,15 +72,6 @@ bool GlRenderer::Build(std::string& error) {
     glBindVertexArray(0);
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glGenTextures(1, &g.fontTexture);
-    glBindTexture(GL_TEXTURE_2D, g.fontTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_->width(), font_->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 font_->pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, g.whiteTexture);
@@ -111,7 +103,9 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteBuffers(1, &g.quadBuffer);
     glDeleteVertexArrays(1, &g.quadVao);
-    glDeleteTextures(1, &g.fontTexture);
+    if (!g.fontPages.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(g.fontPages.size()), g.fontPages.data());
+    }
     glDeleteTextures(1, &g.whiteTexture);
     glDeleteTextures(1, &g.spotTexture);
     for (const auto& [name, texture] : g.sprites) {
@@ -178,6 +172,7 @@ void GlRenderer::OnDraw() {
 
 void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
     glm::mat4 viewProjection = list.projection * list.view;
+    LayOutTexts(list);
     ClearFrame(list, size);
     DrawOpaque(list, viewProjection);
     DrawShadows(list, viewProjection);
@@ -189,6 +184,46 @@ void GlRenderer::Draw(const SceneDrawList& list, glm::ivec2 size) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+// Every text of the frame is laid out before anything is drawn, so that the glyphs it brings
+// are on the atlas's pages, and the pages on the GPU, by the time a draw reads them.
+void GlRenderer::LayOutTexts(const SceneDrawList& list) {
+    Gpu& g = *gpu_;
+    font_->BeginFrame();
+    g.labelLayouts.clear();
+    for (const WorldTextDraw& text : list.texts) {
+        g.labelLayouts.push_back(font_->LayOut(text.text, text.lineHeight, 0.5f));
+    }
+    g.uiLayouts.clear();
+    for (const UiDraw& draw : list.ui) {
+        if (draw.kind == UiDraw::Kind::Text) {
+            g.uiLayouts.push_back(font_->LayOut(draw.text, draw.fontPixels,
+                                                TextAnchorFractions(draw.alignment).x, draw.rect.z));
+        }
+    }
+    const int side = font_->pageSize();
+    for (int page : font_->TakeChangedPages()) {
+        if (page >= static_cast<int>(g.fontPages.size())) {
+            g.fontPages.resize(static_cast<std::size_t>(page) + 1, 0);
+        }
+        GLuint& texture = g.fontPages[static_cast<std::size_t>(page)];
+        if (texture == 0) {
+            glGenTextures(1, &texture);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, side, side, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         font_->pixels(page).data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RED, GL_UNSIGNED_BYTE,
+                            font_->pixels(page).data());
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 } // namespace engine

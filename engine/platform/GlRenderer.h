@@ -53,6 +53,7 @@ private:
     unsigned SpriteTexture(const std::string& sprite);
 
     // The steps of Draw, in order.
+    void LayOutTexts(const SceneDrawList& list);
     void ClearFrame(const SceneDrawList& list, glm::ivec2 size);
     void DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawShadows(const SceneDrawList& list, const glm::mat4& viewProjection);

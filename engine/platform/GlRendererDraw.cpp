@@ -28,31 +28,6 @@ constexpr glm::vec4 kShadowColor{0.0f, 0.0f, 0.0f, 0.28f};
 // about the radius.
 constexpr float kSpotReach = 1.15f;
 
-// Where a text's block sits in its rectangle: 0 at the left / bottom, 1 at the right / top.
-glm::vec2 AnchorFractions(TextAnchor anchor) {
-    switch (anchor) {
-    case TextAnchor::UpperLeft:
-        return {0.0f, 1.0f};
-    case TextAnchor::UpperCenter:
-        return {0.5f, 1.0f};
-    case TextAnchor::UpperRight:
-        return {1.0f, 1.0f};
-    case TextAnchor::MiddleLeft:
-        return {0.0f, 0.5f};
-    case TextAnchor::MiddleCenter:
-        break;
-    case TextAnchor::MiddleRight:
-        return {1.0f, 0.5f};
-    case TextAnchor::LowerLeft:
-        return {0.0f, 0.0f};
-    case TextAnchor::LowerCenter:
-        return {0.5f, 0.0f};
-    case TextAnchor::LowerRight:
-        return {1.0f, 0.0f};
-    }
-    return {0.5f, 0.5f};
-}
-
 } // namespace
 
 void GlRenderer::ClearFrame(const SceneDrawList& list, glm::ivec2 size) {
@@ -180,12 +155,14 @@ void GlRenderer::DrawDebugLines(const SceneDrawList& list, const glm::mat4& view
 // a label with a plate flushes its own draws; labels without one share a draw.
 void GlRenderer::DrawWorldLabels(const SceneDrawList& list, const glm::mat4& viewProjection) {
     Gpu& g = *gpu_;
-    for (const WorldTextDraw& text : list.texts) {
-        FontAtlas::Layout layout = font_->LayOut(text.text, text.lineHeight, 0.5f);
+    GLuint fontPage = g.fontPages.empty() ? 0 : g.fontPages[0];
+    for (std::size_t i = 0; i < list.texts.size(); ++i) {
+        const WorldTextDraw& text = list.texts[i];
+        const FontAtlas::Layout& layout = g.labelLayouts[i];
         glm::vec2 origin{-layout.size.x * 0.5f, layout.size.y * 0.5f};
         auto at = [&](glm::vec2 p) { return text.position + list.cameraRight * p.x + list.cameraUp * p.y; };
         if (text.badgeColor.a > 0.0f) {
-            FlushQuads(viewProjection, true, g.fontTexture);
+            FlushQuads(viewProjection, true, fontPage);
             glm::vec2 pad = glm::vec2(0.35f, 0.12f) * text.lineHeight;
             glm::vec2 lo = -layout.size * 0.5f - pad;
             glm::vec2 hi = layout.size * 0.5f + pad;
@@ -195,6 +172,10 @@ void GlRenderer::DrawWorldLabels(const SceneDrawList& list, const glm::mat4& vie
         }
         auto glyphs = [&](glm::vec2 shift, const glm::vec4& color) {
             for (const FontAtlas::GlyphQuad& glyph : layout.glyphs) {
+                if (GLuint texture = g.fontPages[static_cast<std::size_t>(glyph.page)]; texture != fontPage) {
+                    FlushQuads(viewProjection, true, fontPage);
+                    fontPage = texture;
+                }
                 glm::vec2 lo = origin + shift + glyph.min;
                 glm::vec2 hi = origin + shift + glyph.max;
                 AddQuad({at(lo), at({hi.x, lo.y}), at(hi), at({lo.x, hi.y})},
@@ -219,7 +200,7 @@ void GlRenderer::DrawWorldLabels(const SceneDrawList& list, const glm::mat4& vie
         }
         glyphs(glm::vec2(0.0f), text.color);
     }
-    FlushQuads(viewProjection, true, g.fontTexture);
+    FlushQuads(viewProjection, true, fontPage);
 }
 
 // Two triangles from four corners in order bottom-left, bottom-right, top-right, top-left.
@@ -255,6 +236,7 @@ void GlRenderer::DrawUi(const SceneDrawList& list, glm::ivec2 size) {
             batchCoverage = coverage;
         }
     };
+    std::size_t textIndex = 0;
     for (const UiDraw& draw : list.ui) {
         if (draw.kind == UiDraw::Kind::Image) {
             GLuint texture = draw.sprite.empty() ? 0 : SpriteTexture(draw.sprite);
@@ -265,13 +247,13 @@ void GlRenderer::DrawUi(const SceneDrawList& list, glm::ivec2 size) {
                     texture ? draw.uv : glm::vec4(0, 0, 1, 1), draw.color);
             continue;
         }
-        use(g.fontTexture, true);
-        glm::vec2 anchor = AnchorFractions(draw.alignment);
-        FontAtlas::Layout layout = font_->LayOut(draw.text, draw.fontPixels, anchor.x);
+        glm::vec2 anchor = TextAnchorFractions(draw.alignment);
+        const FontAtlas::Layout& layout = g.uiLayouts[textIndex++];
         // The block's top-left corner, placed in the rectangle by the alignment.
         glm::vec2 origin{draw.rect.x + (draw.rect.z - layout.size.x) * anchor.x,
                          draw.rect.y + layout.size.y + (draw.rect.w - layout.size.y) * anchor.y};
         for (const FontAtlas::GlyphQuad& glyph : layout.glyphs) {
+            use(g.fontPages[static_cast<std::size_t>(glyph.page)], true);
             glm::vec2 lo = origin + glyph.min;
             glm::vec2 hi = origin + glyph.max;
             AddQuad(

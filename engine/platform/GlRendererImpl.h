@@ -14,6 +14,7 @@
 #include "engine/platform/GlApi.h"
 #include <glm/glm.hpp>
 
+#include "engine/platform/FontAtlas.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/render/ShapeMeshes.h"
 
@@ -97,7 +98,8 @@ struct GlRenderer::Gpu {
     std::array<gl::GpuMesh, gl::kShapes.size()> shapes;
     GLuint quadVao = 0;
     GLuint quadBuffer = 0;
-    GLuint fontTexture = 0;
+    // One texture per page of the font atlas, uploaded when the atlas says a page changed.
+    std::vector<GLuint> fontPages;
     GLuint whiteTexture = 0;
     GLuint spotTexture = 0;
     // Sprites by resource path; 0 for one that could not be read (drawn as its plain colour).
@@ -107,6 +109,9 @@ struct GlRenderer::Gpu {
     std::array<std::vector<gl::Instance>, gl::kShapes.size()> batches;
     std::vector<gl::Instance> scratch;
     std::vector<gl::QuadVertex> quads;
+    // This frame's text layouts: the world labels', then the UI texts' in drawing order.
+    std::vector<FontAtlas::Layout> labelLayouts;
+    std::vector<FontAtlas::Layout> uiLayouts;
 };
 
 } // namespace engine

@@ -23,9 +23,9 @@ glm::vec2 TextMeasure::Guess(std::string_view utf8, float lineHeight) {
     return {0.75f * static_cast<float>(widest) * lineHeight, static_cast<float>(lines) * lineHeight};
 }
 
-glm::vec2 TextMeasure::Measure(std::string_view utf8, float lineHeight) {
+glm::vec2 TextMeasure::Measure(std::string_view utf8, float lineHeight, float maxWidth) {
     if (const TextMeasure* measure = Service<TextMeasure>::TryGet()) {
-        return measure->BlockSize(utf8, lineHeight);
+        return measure->BlockSize(utf8, lineHeight, maxWidth);
     }
     return Guess(utf8, lineHeight);
 }

@@ -260,6 +260,9 @@ def check_package(work):
           and any(d.startswith("librecast") for d in depends), "the runtime libraries are dependencies",
           fields.get("Depends", ""))
     check(not any(d.endswith("-dev") for d in depends), "no -dev package is a dependency", fields.get("Depends", ""))
+    suggests = [d.strip() for d in fields.get("Suggests", "").split(",")]
+    check("fonts-noto-cjk | fonts-wqy-microhei" in suggests and not any("cjk" in d or "wqy" in d for d in depends),
+          "a CJK font is suggested, not required", info)
     check("Description" in fields and "zombie" in info, "the package has a description", info)
     # Without maintainer scripts, removing or purging the package cannot touch the player's data.
     members = {line.split()[-1] for line in info.splitlines() if " bytes, " in line and " lines " in line}

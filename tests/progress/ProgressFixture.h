@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Service.h"
+#include "engine/data/Resources.h"
 #include "engine/device/DeviceClock.h"
 #include "engine/device/DeviceInfo.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "engine/ui/TextTable.h"
 
 namespace game::test {
 
@@ -24,7 +26,8 @@ inline constexpr double kHour = 3600.0;
 inline constexpr double kDay = 86'400.0;
 
 // A fresh in-memory store, a manual clock standing at kStartUtc in UTC+8, an English device with
-// a decimal point, and a log whose lines the test can read, each installed for one test.
+// a decimal point and the shipped English texts, and a log whose lines the test can read, each
+// installed for one test.
 class ProgressFixture : public ::testing::Test {
 protected:
     ProgressFixture() {
@@ -36,12 +39,15 @@ protected:
     engine::DeviceInfo device;
     engine::Log log;
     std::vector<std::string> logLines;
+    engine::Resources assets{std::string(SHAMBLE_SOURCE_DIR) + "/assets"};
+    engine::TextTable texts = engine::TextTable::Load(assets, "en_US");
 
 private:
     engine::Service<engine::Prefs>::Scoped prefsScope_{prefs};
     engine::Service<engine::DeviceClock>::Scoped clockScope_{clock};
     engine::Service<engine::DeviceInfo>::Scoped deviceScope_{device};
     engine::Service<engine::Log>::Scoped logScope_{log};
+    engine::Service<engine::TextTable>::Scoped textsScope_{texts};
 };
 
 } // namespace game::test

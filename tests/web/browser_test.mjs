@@ -576,6 +576,24 @@ async function main() {
     });
     await play.close();
 
+    // ---- The browser's language picks the texts ----
+    await step({}, 'a Russian browser shows the game in Russian', async () => {
+      const russian = await phonePage(browser, 'russian');
+      await russian.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'languages', { get: () => ['ru-RU', 'ru'] });
+        Object.defineProperty(navigator, 'language', { get: () => 'ru-RU' });
+      });
+      await russian.goto(`${base}?data=russian`, { waitUntil: 'load' });
+      const s = await waitForScreen(russian, 'HomeView');
+      const texts = s.texts.map((t) => t.text);
+      for (const wanted of ['Играть', 'Уровень 1', 'Толпа']) {
+        if (!texts.includes(wanted)) {
+          fail(`the home screen does not say "${wanted}" (its texts: ${texts.join(' | ')})`);
+        }
+      }
+      await russian.close();
+    });
+
     // ---- Once loaded, the site starts without a network ----
     await step({}, 'the site starts without a network', async () => {
       const offline = await phonePage(browser, 'offline');

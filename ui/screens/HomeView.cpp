@@ -1,5 +1,6 @@
 #include "ui/screens/HomeView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/core/Transform.h"
+#include "engine/device/DeviceInfo.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/TextTable.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "input/GlobalTouchManager3.h"
@@ -108,7 +111,8 @@ void HomeView::InitView() {
         button->SetEnabled(true);
     }
     if (engine::Text* label = gameLevelText.Get()) {
-        label->text = "Level " + std::to_string(Constants::GetGameLevel());
+        label->text = engine::TextTable::Formatted("home.level",
+                                                   {{"level", std::to_string(Constants::GetGameLevel())}});
     }
     UpdateCoinText();
     SettingsViewInit();
@@ -151,7 +155,8 @@ void HomeView::InitBottomView() {
     for (std::size_t i = 0; i < levelText.size(); ++i) {
         auto id = static_cast<std::int32_t>(i);
         if (engine::Text* label = levelText[i].Get()) {
-            label->text = "Lv." + std::to_string(GameData::GetUpgradeLevel(id));
+            label->text = engine::TextTable::Formatted(
+                "home.upgrade.level", {{"level", std::to_string(GameData::GetUpgradeLevel(id))}});
         }
         if (i < moneyText.size()) {
             if (engine::Text* label = moneyText[i].Get()) {
@@ -173,7 +178,8 @@ void HomeView::InitBottomView() {
 
 std::string HomeView::NextLevelText(std::int32_t id, std::int32_t level) {
     const std::int32_t next = level < INT32_MAX ? level + 1 : level;
-    // One decimal at most, without a trailing ".0": 1.2, 2, 12.5.
+    // One decimal at most, without a trailing ".0", with the device's decimal separator: 1.2,
+    // 2, 12.5 (1,2 where a decimal comma is written).
     auto decimal = [](double value) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.1f", value);
@@ -181,20 +187,24 @@ std::string HomeView::NextLevelText(std::int32_t id, std::int32_t level) {
         if (text.ends_with(".0")) {
             text.resize(text.size() - 2);
         }
+        if (const engine::DeviceInfo* device = engine::Service<engine::DeviceInfo>::TryGet()) {
+            std::replace(text.begin(), text.end(), '.', device->decimalSeparator);
+        }
         return text;
     };
     switch (id) {
     case 0: {
         auto more = static_cast<std::int64_t>(
             std::lround(GameData::UpgradeValueAt(0, next) - GameData::UpgradeValueAt(0, level)));
-        return "+" + std::to_string(more) + (more == 1 ? " member" : " members");
+        return engine::TextTable::Counted("home.effect.crowd", more);
     }
     case 1:
-        return "doors x" + decimal(GameData::UpgradeScaleAt(1, next));
+        return engine::TextTable::Formatted("home.effect.power",
+                                            {{"scale", decimal(GameData::UpgradeScaleAt(1, next))}});
     case 2:
-        return "+" +
-               decimal(100.0 * (GameData::UpgradeScaleAt(2, next) - GameData::UpgradeScaleAt(2, level))) +
-               " %/h";
+        return engine::TextTable::Formatted(
+            "home.effect.income", {{"percent", decimal(100.0 * (GameData::UpgradeScaleAt(2, next) -
+                                                                GameData::UpgradeScaleAt(2, level)))}});
     default:
         return "";
     }

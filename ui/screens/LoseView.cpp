@@ -4,6 +4,7 @@
 
 #include "analytics/PublishSDKManager.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/TextTable.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "level/LevelScreens.h"
@@ -43,7 +44,7 @@ void LoseView::InitView() {
     Hide(ObjectOf(topBg));
     Hide(ObjectOf(completeText));
     if (engine::Text* label = causeText.Get()) {
-        label->text = std::string(CauseLine(LevelScreens::loseCause()));
+        label->text = CauseLine(LevelScreens::loseCause());
     }
     Hide(ObjectOf(causeText));
     Hide(getCoinBg.Get());
@@ -56,16 +57,16 @@ void LoseView::InitView() {
     StartRoutine(ShowWinView());
 }
 
-std::string_view LoseView::CauseLine(LoseCause cause) {
+std::string LoseView::CauseLine(LoseCause cause) {
     switch (cause) {
     case LoseCause::Gunmen:
-        return "The gunmen shot your crowd down";
+        return engine::TextTable::Text("lose.cause.gunmen");
     case LoseCause::Ladder:
-        return "Too few members for the ladder";
+        return engine::TextTable::Text("lose.cause.ladder");
     case LoseCause::Time:
         break;
     }
-    return "Your crowd ran out of time at a door";
+    return engine::TextTable::Text("lose.cause.time");
 }
 
 void LoseView::UpdateCoinText() {

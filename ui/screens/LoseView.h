@@ -44,7 +44,7 @@ public:
 
     // The line under the caption for a cause: "The gunmen shot your crowd down", "Too few members
     // for the ladder", "Your crowd ran out of time at a door".
-    static std::string_view CauseLine(LoseCause cause);
+    static std::string CauseLine(LoseCause cause);
 
 protected:
     void OnCreate() override;

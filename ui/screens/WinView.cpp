@@ -12,6 +12,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/random/Random.h"
 #include "engine/tween/Ease.h"
+#include "engine/ui/TextTable.h"
 #include "feedback/HapticsManager.h"
 #include "feedback/MyAudioHelper.h"
 #include "progress/Constants.h"
@@ -75,7 +76,7 @@ void WinView::InitView() {
         fill->fillAmount = 0.0f;
     }
     if (engine::Text* label = progressText.Get()) {
-        label->text = "0 %";
+        label->text = engine::TextTable::Text("win.progress.start");
     }
     Hide(getCoinBg.Get());
     if (engine::Text* label = getCoinText.Get()) {
@@ -162,7 +163,8 @@ engine::Routine WinView::ShowProgress(float start, float end) {
         }
         if (engine::Text* label = progressText.Get()) {
             label->gameObject().SetActive(true);
-            label->text = std::to_string(static_cast<int>(Lerp(start, end, clamped))) + "%";
+            label->text = engine::TextTable::Formatted(
+                "win.progress", {{"percent", std::to_string(static_cast<int>(Lerp(start, end, clamped)))}});
         }
         co_await engine::WaitForSeconds(0.1);
     } while (fillAmount < end / 100.0f);
@@ -172,7 +174,8 @@ engine::Routine WinView::ShowProgress(float start, float end) {
         fill->fillAmount = end / 100.0f;
     }
     if (engine::Text* label = progressText.Get()) {
-        label->text = std::to_string(static_cast<int>(end)) + "%";
+        label->text = engine::TextTable::Formatted("win.progress",
+                                                   {{"percent", std::to_string(static_cast<int>(end))}});
     }
     if (end == 100.0f) {
         GameData::SetUnlockProgressBar(0.0f);

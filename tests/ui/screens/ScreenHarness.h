@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,35 @@
 #include "ui/framework/UIManager.h"
 
 namespace game::test {
+
+// The device's language for a scope, as the desktop reads it: LANG set, LC_ALL and LC_MESSAGES
+// unset; the environment is put back afterwards. A harness made inside it plays in that language.
+class LanguageScope {
+public:
+    explicit LanguageScope(const char* lang) {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+            unsetenv(name);
+        }
+        setenv("LANG", lang, 1);
+    }
+    ~LanguageScope() {
+        for (std::size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i]) {
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(kNames[i]);
+            }
+        }
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"LANG", "LC_ALL", "LC_MESSAGES"};
+    std::vector<std::optional<std::string>> saved_;
+};
 
 // The game scene with the shipped assets and screens, run in-process on an in-memory store that
 // the test fills first. Taps go through the input as a finger would; the trace is kept.

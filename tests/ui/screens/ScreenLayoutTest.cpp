@@ -1,7 +1,8 @@
 // Every screen at every screen size a player may have: portrait phones, a tablet and landscape
-// desktops. The state's buttons must be on the screen and apart from each other, a tap at a
-// button's centre must reach that button (what `press` does), no text may be wider or taller
-// than its rectangle, and "Level N" must stay clear of the track's gates.
+// desktops, in each language the game ships. The state's buttons must be on the screen and apart
+// from each other, a tap at a button's centre must reach that button (what `press` does), no
+// text may be wider or taller than its rectangle (broken into lines as it is drawn), every
+// character must be in the font, and "Level N" must stay clear of the track's gates.
 
 #include <functional>
 #include <memory>
@@ -12,14 +13,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Service.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Utf8.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenAnimator.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextTable.h"
 #include "tests/ui/screens/ScreenHarness.h"
 #include "ui/framework/UIType.h"
 #include "ui/screens/HomeView.h"
@@ -27,6 +31,9 @@
 
 namespace game::test {
 namespace {
+
+// The languages of assets/Text/, as the device's locale names them.
+constexpr const char* kLanguages[] = {"en_US.UTF-8", "ru_RU.UTF-8", "el_GR.UTF-8"};
 
 constexpr glm::ivec2 kSizes[] = {{540, 960}, {1080, 1920}, {1080, 2400}, {768, 1024},
                                  {960, 540}, {1920, 1080}, {2000, 960}};
@@ -69,6 +76,18 @@ const std::vector<ScreenCase>& Cases() {
              game.Tap("HomeView.startBtn");
              game.Seconds(0.6);
              EXPECT_EQ(game.stack().ScreenNames(), (std::vector<std::string>{"HomeView", "GameView"}));
+         }},
+        {"climb hint",
+         &UIType::GameView,
+         {"GameView.pauseBtn"},
+         [](ScreenHarness& game) {
+             game.Tap("HomeView.startBtn");
+             game.Seconds(0.6);
+             // As at the building's foot, where the hint shows until the first climbing step.
+             engine::GameObject& view = Singleton<UIManager>::Instance()->GetSingleUI(UIType::GameView);
+             engine::Transform* panel = view.transform().Find("ClimbHint/Panel");
+             ASSERT_NE(panel, nullptr);
+             panel->gameObject().SetActive(true);
          }},
         {"paused",
          &UIType::PauseView,
@@ -156,9 +175,17 @@ protected:
                 continue;
             }
             glm::vec4 rect = text->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
-            glm::vec2 block = font->LayOut(text->text, text->ScreenFontSize(), 0.5f).size;
+            glm::vec2 block = font->Measure(text->text, text->ScreenFontSize(), rect.z);
             std::string where = text->gameObject().Path() + " \"" + text->text + "\" in " + Show(rect);
             EXPECT_TRUE(Inside(rect, screen)) << where << " is off the screen";
+            if (!text->key.empty()) {
+                EXPECT_EQ(text->text, engine::Service<engine::TextTable>::Get().Get(text->key))
+                    << where << " is not in the device's language";
+            }
+            for (char32_t c : engine::DecodeUtf8(text->text)) {
+                EXPECT_TRUE(font->HasGlyph(c))
+                    << where << " has U+" << std::hex << int(c) << ", not in the font";
+            }
             EXPECT_LE(block.x, rect.z + 1.0f) << where << " is " << block.x << " px wide";
             EXPECT_LE(block.y, rect.w + 1.0f) << where << " is " << block.y << " px tall";
         }
@@ -168,40 +195,44 @@ protected:
 };
 
 TEST_F(ScreenLayoutTest, EveryScreenFitsEverySizeWithItsControlsApartAndReachable) {
-    for (glm::ivec2 size : kSizes) {
-        for (const ScreenCase& c : Cases()) {
-            SCOPED_TRACE(Name(size) + " " + c.name);
-            // A six-digit balance, the widest the coin labels are made for.
-            ScreenHarness game(
-                [](engine::MemoryPrefs& prefs) { prefs.SetInt("PREF_ALL_MONEY_COUNT", 999999); }, size);
-            c.open(game);
-            std::vector<engine::Controls::Button> buttons = game.host.controls().ButtonsOnScreen();
-            for (const std::string& wanted : c.controls) {
-                EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
-                                        [&](const auto& b) { return b.name == wanted; }))
-                    << wanted << " is not on screen";
-            }
-            const engine::EventSystem* events =
-                game.scene().Find("EventSystem")->GetComponent<engine::EventSystem>();
-            for (std::size_t i = 0; i < buttons.size(); ++i) {
-                const engine::Controls::Button& b = buttons[i];
-                EXPECT_TRUE(Inside(b.rect, size)) << b.name << " " << Show(b.rect) << " is off the screen";
-                for (std::size_t j = i + 1; j < buttons.size(); ++j) {
-                    EXPECT_FALSE(Overlap(b.rect, buttons[j].rect))
-                        << b.name << " " << Show(b.rect) << " covers " << buttons[j].name << " "
-                        << Show(buttons[j].rect);
+    for (const char* language : kLanguages) {
+        LanguageScope device(language);
+        for (glm::ivec2 size : kSizes) {
+            for (const ScreenCase& c : Cases()) {
+                SCOPED_TRACE(std::string(language) + " " + Name(size) + " " + c.name);
+                // A six-digit balance, the widest the coin labels are made for.
+                ScreenHarness game(
+                    [](engine::MemoryPrefs& prefs) { prefs.SetInt("PREF_ALL_MONEY_COUNT", 999999); }, size);
+                c.open(game);
+                std::vector<engine::Controls::Button> buttons = game.host.controls().ButtonsOnScreen();
+                for (const std::string& wanted : c.controls) {
+                    EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(),
+                                            [&](const auto& b) { return b.name == wanted; }))
+                        << wanted << " is not on screen";
                 }
-                // A press lands on the button itself, not on something drawn over it.
-                glm::vec2 centre{b.rect.x + b.rect.z * 0.5f, b.rect.y + b.rect.w * 0.5f};
-                engine::Button* hit = events->ButtonAt(centre);
-                if (b.interactable) {
-                    ASSERT_NE(hit, nullptr) << b.name;
-                    EXPECT_EQ(Show(hit->gameObject().GetComponent<engine::RectTransform>()->ScreenRect()),
-                              Show(b.rect))
-                        << "a press on " << b.name << " reaches another button";
+                const engine::EventSystem* events =
+                    game.scene().Find("EventSystem")->GetComponent<engine::EventSystem>();
+                for (std::size_t i = 0; i < buttons.size(); ++i) {
+                    const engine::Controls::Button& b = buttons[i];
+                    EXPECT_TRUE(Inside(b.rect, size))
+                        << b.name << " " << Show(b.rect) << " is off the screen";
+                    for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+                        EXPECT_FALSE(Overlap(b.rect, buttons[j].rect))
+                            << b.name << " " << Show(b.rect) << " covers " << buttons[j].name << " "
+                            << Show(buttons[j].rect);
+                    }
+                    // A press lands on the button itself, not on something drawn over it.
+                    glm::vec2 centre{b.rect.x + b.rect.z * 0.5f, b.rect.y + b.rect.w * 0.5f};
+                    engine::Button* hit = events->ButtonAt(centre);
+                    if (b.interactable) {
+                        ASSERT_NE(hit, nullptr) << b.name;
+                        EXPECT_EQ(Show(hit->gameObject().GetComponent<engine::RectTransform>()->ScreenRect()),
+                                  Show(b.rect))
+                            << "a press on " << b.name << " reaches another button";
+                    }
                 }
+                CheckTexts(*c.type, size);
             }
-            CheckTexts(*c.type, size);
         }
     }
 }
