@@ -1,7 +1,6 @@
 #include "app/NewFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,49 +59,6 @@ bool NewFile::Close(std::string& error) {
         return false;
     }
     return true;
-}
-
-} // namespace app
-
-namespace app {
-
-bool CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to, bool followLink,
-                   std::string& error) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
-    if (in < 0) {
-        error = from.string() + (errno == ELOOP ? ": is a symbolic link" : ": cannot be read: ") +
-                (errno == ELOOP ? "" : std::strerror(errno));
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = from.string() + ": is not a regular file";
-        ::close(in);
-        return false;
-    }
-    NewFile out;
-    if (!out.Create(to, error)) {
-        ::close(in);
-        return false;
-    }
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(in, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            error = from.string() + ": cannot be read: " + std::strerror(errno);
-            ::close(in);
-            return false;
-        }
-        if (count == 0) {
-            break;
-        }
-        out.Write(std::string_view(buffer, static_cast<std::size_t>(count)));
-    }
-    ::close(in);
-    return out.Close(error);
 }
 
 } // namespace app

@@ -33,12 +33,3 @@ private:
 };
 
 } // namespace app
-
-namespace app {
-
-// Copies a regular file's bytes into a new file made as NewFile makes one. With `followLink`
-// false, `from` itself must not be a link. False with the path and the reason.
-bool CopyToNewFile(const std::filesystem::path& from, const std::filesystem::path& to, bool followLink,
-                   std::string& error);
-
-} // namespace app

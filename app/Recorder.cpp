@@ -20,6 +20,7 @@
 #include "engine/input/Controls.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keyboard.h"
+#include "engine/prefs/FileCopy.h"
 #include "engine/prefs/StoreSnapshot.h"
 #include "engine/trace/Trace.h"
 
@@ -125,8 +126,7 @@ std::string CopyDataFolder(const fs::path& from, const fs::path& to) {
             name == std::string(kStoreFile) + "-journal" || !it->is_regular_file(ec)) {
             continue;
         }
-        std::string error;
-        if (!CopyToNewFile(it->path(), to / name, true, error)) {
+        if (std::string error = engine::CopyToNewFile(it->path(), to / name, true); !error.empty()) {
             return error;
         }
     }
@@ -461,9 +461,9 @@ Status Recorder::CopyStore(const fs::path& dir, fs::path& copy) {
         return Status::Fail(ExitCode::BadInput, store.string() + ": is not a folder");
     }
     for (fs::directory_iterator it(store, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string error;
         // A recording may come from anywhere: a link in it is never followed.
-        if (!CopyToNewFile(it->path(), copy / it->path().filename(), false, error)) {
+        if (std::string error = engine::CopyToNewFile(it->path(), copy / it->path().filename(), false);
+            !error.empty()) {
             return Status::Fail(ExitCode::BadInput, error + " (a recording's store holds plain files only)");
         }
     }

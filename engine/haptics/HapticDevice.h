@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -14,18 +15,31 @@ public:
     virtual void Pulse(int milliseconds, int amplitude) = 0;
 };
 
-// Keeps the pulses it was asked for, in order.
+// Keeps the pulses it was asked for, in order: the last kMaxKept at most (a long headless run
+// pulses for hours, dozens of times a level), the oldest half dropped when full. `count` goes on
+// counting across the drops.
 class RecordingHapticDevice final : public HapticDevice {
 public:
+    static constexpr std::size_t kMaxKept = 1024;
+
     struct Entry {
         int milliseconds;
         int amplitude;
     };
-    void Pulse(int milliseconds, int amplitude) override { pulses_.push_back({milliseconds, amplitude}); }
+    void Pulse(int milliseconds, int amplitude) override {
+        if (pulses_.size() >= kMaxKept) {
+            pulses_.erase(pulses_.begin(), pulses_.begin() + static_cast<std::ptrdiff_t>(kMaxKept / 2));
+        }
+        pulses_.push_back({milliseconds, amplitude});
+        ++count_;
+    }
     const std::vector<Entry>& pulses() const { return pulses_; }
+    // Every pulse asked for so far, dropped ones included.
+    std::size_t count() const { return count_; }
 
 private:
     std::vector<Entry> pulses_;
+    std::size_t count_ = 0;
 };
 
 } // namespace engine

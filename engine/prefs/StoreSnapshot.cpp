@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/prefs/FileCopy.h"
 #include "engine/prefs/SqliteStoreFile.h"
 
 namespace engine {
@@ -20,59 +21,6 @@ using detail::ErrnoText;
 constexpr int kAllPages = -1;
 // Tries of a backup step while another program writes the store, 10 ms apart.
 constexpr int kBusyTries = 200;
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// The file's bytes into a new file; empty or what failed.
-std::string CopyBytes(const fs::path& from, const fs::path& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) {
-        return from.string() + ": cannot be read: " + ErrnoText(errno);
-    }
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
-        int error = errno;
-        ::close(in);
-        return to.string() + ": cannot be created: " + ErrnoText(error);
-    }
-    std::string problem;
-    char buffer[65536];
-    for (;;) {
-        ssize_t count = ::read(in, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            problem = from.string() + ": cannot be read: " + ErrnoText(errno);
-            break;
-        }
-        if (count == 0) {
-            break;
-        }
-        if (!WriteAll(out, buffer, static_cast<std::size_t>(count))) {
-            problem = to.string() + ": cannot be written: " + ErrnoText(errno);
-            break;
-        }
-    }
-    if (::close(out) != 0 && problem.empty()) {
-        problem = to.string() + ": cannot be written: " + ErrnoText(errno);
-    }
-    ::close(in);
-    return problem;
-}
 
 Connection Connect(const fs::path& file, int flags, int& rc) {
     sqlite3* raw = nullptr;
@@ -147,7 +95,8 @@ std::string SnapshotStore(const fs::path& file, const fs::path& copy) {
     fs::remove(copy, ec);
     fs::remove(fs::path(copy.string() + "-journal"), ec);
     if (NotADatabase(rc)) {
-        return CopyBytes(file, copy);
+        // A file SQLite cannot read is copied as it is.
+        return CopyToNewFile(file, copy, true);
     }
     return file.string() + ": cannot be copied: " + problem;
 }

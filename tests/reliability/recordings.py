@@ -166,6 +166,9 @@ def replays():
     result = subprocess.run([GAME, "--assets", assets, "--replay", record], capture_output=True, text=True)
     first = result.stderr.splitlines()[0] if result.stderr else ""
     check("other assets", "was made with other assets" in first, "first line: " + first)
+    result = subprocess.run([GAME, "--assets", assets, "--replay", record, "--strict"], capture_output=True, text=True)
+    check("other assets with --strict", result.returncode == 2 and "was made with other assets" in result.stderr and
+          "--strict" in result.stderr, "status %d, %s" % (result.returncode, result.stderr.strip()))
 
     # A replay that parts from the recording says where.
     parted = os.path.join(WORK, "parted")

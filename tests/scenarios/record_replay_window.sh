@@ -63,10 +63,12 @@ if [ -s "$WORK/problem" ] || [ "$status" != 0 ]; then
     cat "$WORK/e" 2>/dev/null
     exit 1
 fi
+# Each replay says one thing: that it matches, with the count of the recording's trace records.
+records=$(wc -l <"$WORK/rec/recorded-trace.jsonl" | tr -d ' ')
 for run in 1 2; do
     if ! "$GAME" --assets "$ASSETS" --replay "$WORK/rec" --trace "$WORK/replay$run.jsonl" 2>"$WORK/re$run" ||
-        ! grep -q "the replay matches the recording" "$WORK/re$run"; then
-        echo "FAIL: replay $run exited with an error or does not match the recording"
+        [ "$(cat "$WORK/re$run")" != "shamble: the replay matches the recording ($records trace records)" ]; then
+        echo "FAIL: replay $run exited with an error or does not say it matches the recording's $records records"
         cat "$WORK/re$run"
         exit 1
     fi

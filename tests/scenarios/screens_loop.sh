@@ -12,19 +12,7 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 
-run() { # run NAME DATA_DIR [FLAGS...]; the script comes on standard input
-    name="$1"
-    data="$2"
-    shift 2
-    "$GAME" --headless --assets "$ASSETS" --data-dir "$data" --clock 1700000000 --script - \
-        --trace "$WORK/$name.jsonl" --state "$WORK/$name.json" "$@" 2>"$WORK/$name.err"
-    status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL: $name exited $status"
-        cat "$WORK/$name.err"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/headless_game.sh"
 check() { # check NAME OUTBOX, conditions on standard input: the state `s`, the trace `t`, the outbox `o`
     python3 - "$WORK/$1.json" "$WORK/$1.jsonl" "$2" "$1" 3<&0 <<'PY' || failures=$((failures + 1))
 import json, os, sys
