@@ -42,7 +42,7 @@ GameLoop::GameLoop(GameHost& host, Settings settings)
             }
             seen_.push_back({eventsSeen_++, record});
         }
-    });
+    }, {"log", "screen", "scene"});
 }
 
 GameLoop::~GameLoop() {

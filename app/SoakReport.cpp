@@ -56,7 +56,7 @@ SoakReport::SoakReport(GameHost& host, int everyLevels, std::ostream& out)
         if (++loads_ > 1 && (loads_ - 1) % everyLevels_ == 0) {
             Report("soak");
         }
-    });
+    }, {"screen", "scene"});
 }
 
 SoakReport::~SoakReport() {
