@@ -177,6 +177,11 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyRemoved_ = false;
+    // The activation walk's copies of each object's components and children, one stretch per
+    // object being walked, and the objects RemoveDestroyed frees: kept, so that they only grow.
+    std::vector<Ref<Component>> walkComponents_;
+    std::vector<Ref<GameObject>> walkObjects_;
+    std::vector<std::unique_ptr<GameObject>> doomed_;
 
     std::vector<SceneSystem*> systems_;
     const ComponentRegistry* registry_ = nullptr;
