@@ -46,8 +46,9 @@ engine::GameObject* VfxHelper::HomeScreen() {
 void VfxHelper::PlayCoinEffect(engine::RectTransform& target) {
     // The trace gives the label's centre in screen pixels.
     glm::vec4 rect = target.ScreenRect();
-    engine::TraceEvent("vfx", {engine::TraceField::Text("effect", "CoinEffect"),
-                               engine::TraceField::Triple("pos", rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f)});
+    engine::TraceEvent(
+        "vfx", {engine::TraceField::Text("effect", "CoinEffect"),
+                engine::TraceField::Triple("pos", rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f)});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->CoinEffectAt(target);
     }

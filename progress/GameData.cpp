@@ -25,7 +25,8 @@ std::string MakeUpgradeLevelKey(std::int32_t id) {
 // The key of upgrade `id`, in `spare` unless it is one of the three the game has, whose keys are
 // made once: a member's every hit on a door reads one.
 std::string_view UpgradeLevelKey(std::int32_t id, std::string& spare) {
-    static const std::string kKeys[] = {MakeUpgradeLevelKey(0), MakeUpgradeLevelKey(1), MakeUpgradeLevelKey(2)};
+    static const std::string kKeys[] = {MakeUpgradeLevelKey(0), MakeUpgradeLevelKey(1),
+                                        MakeUpgradeLevelKey(2)};
     if (id >= 0 && id < 3) {
         return kKeys[id];
     }

@@ -180,7 +180,8 @@ void Scene::SyncSubtree(GameObject& root, bool parentsFirst) {
         syncOwn();
     }
     for (std::size_t i = children.begin; i < childrenEnd; ++i) {
-        if (GameObject* object = walkObjects_[i].Get(); object && object->transform_.parent_ == &root.transform_) {
+        if (GameObject* object = walkObjects_[i].Get();
+            object && object->transform_.parent_ == &root.transform_) {
             SyncSubtree(*object, parentsFirst);
         }
     }

@@ -205,49 +205,48 @@ void NavigationSystem::Impl::SeparateFromNeighbours(std::size_t index, AgentSlot
     const float searchRange = grid.cellSize() * 0.5f + s.radius * kSeparationRange;
     int neighbours = 0;
     bool queued = false;
-    grid.ForEachNear(
-        here, std::min(searchRange, grid.cellSize()),
-        [&](std::uint32_t id, glm::vec2 there, float distanceSquared) {
-            if (id == index) {
-                return true;
-            }
-            const NearAgent& other = near[id];
-            if (std::abs(other.y - s.position.y) > std::max(s.height, other.height)) {
-                // Another level (a roof above the street): no contact.
-                return true;
-            }
-            float together = s.radius + other.radius;
-            float range = together * kSeparationRange;
-            if (distanceSquared >= range * range) {
-                return true;
-            }
-            float distance = std::sqrt(distanceSquared);
-            glm::vec2 away;
-            if (distance > 1e-4f) {
-                away = (here - there) / distance;
-            } else {
-                // Two agents on one point part along a direction of their own.
-                float angle = static_cast<float>(index * 2654435761u % 6283u) * 0.001f;
-                away = glm::vec2(std::cos(angle), std::sin(angle));
-            }
-            float closeness = 1.0f - distance / range;
-            if (!s.settled) {
-                push += glm::vec3(away.x, 0.0f, away.y) * (closeness * s.maxSpeed);
-            }
-            // Overlap is undone by the movers: one that holds still gives way
-            // only to another that holds still.
-            bool holds = !mobile[index];
-            if (distance < together && !(holds && mobile[id])) {
-                float share = holds || mobile[id] ? 0.5f : 1.0f;
-                shove += glm::vec3(away.x, 0.0f, away.y) * ((together - distance) * share);
-            }
-            if (distance < together * kQueueTouch &&
-                -(away.x * direction.x + away.y * direction.z) > kQueueAhead &&
-                other.still != 0) {
-                queued = true;
-            }
-            return ++neighbours < kMaxNeighbours;
-        });
+    grid.ForEachNear(here, std::min(searchRange, grid.cellSize()),
+                     [&](std::uint32_t id, glm::vec2 there, float distanceSquared) {
+                         if (id == index) {
+                             return true;
+                         }
+                         const NearAgent& other = near[id];
+                         if (std::abs(other.y - s.position.y) > std::max(s.height, other.height)) {
+                             // Another level (a roof above the street): no contact.
+                             return true;
+                         }
+                         float together = s.radius + other.radius;
+                         float range = together * kSeparationRange;
+                         if (distanceSquared >= range * range) {
+                             return true;
+                         }
+                         float distance = std::sqrt(distanceSquared);
+                         glm::vec2 away;
+                         if (distance > 1e-4f) {
+                             away = (here - there) / distance;
+                         } else {
+                             // Two agents on one point part along a direction of their own.
+                             float angle = static_cast<float>(index * 2654435761u % 6283u) * 0.001f;
+                             away = glm::vec2(std::cos(angle), std::sin(angle));
+                         }
+                         float closeness = 1.0f - distance / range;
+                         if (!s.settled) {
+                             push += glm::vec3(away.x, 0.0f, away.y) * (closeness * s.maxSpeed);
+                         }
+                         // Overlap is undone by the movers: one that holds still gives way
+                         // only to another that holds still.
+                         bool holds = !mobile[index];
+                         if (distance < together && !(holds && mobile[id])) {
+                             float share = holds || mobile[id] ? 0.5f : 1.0f;
+                             shove += glm::vec3(away.x, 0.0f, away.y) * ((together - distance) * share);
+                         }
+                         if (distance < together * kQueueTouch &&
+                             -(away.x * direction.x + away.y * direction.z) > kQueueAhead &&
+                             other.still != 0) {
+                             queued = true;
+                         }
+                         return ++neighbours < kMaxNeighbours;
+                     });
     if (queued && motion.toStop < kQueueReach && !s.settled) {
         // Near the destination with a resting neighbour in the way: the spot is taken,
         // so the agent comes to rest behind it rather than pushing into it.

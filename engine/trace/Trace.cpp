@@ -135,8 +135,8 @@ void Trace::Emit(std::string_view kind, std::initializer_list<TraceField> fields
     }
     bool plain = Plain(kind);
     for (const TraceField& field : fields) {
-        plain = plain && Plain(field.key) && field.key != "t" && field.key != "frame" && field.key != "kind" &&
-                (field.type != TraceField::Type::Text || Plain(field.text));
+        plain = plain && Plain(field.key) && field.key != "t" && field.key != "frame" &&
+                field.key != "kind" && (field.type != TraceField::Type::Text || Plain(field.text));
     }
     if (!plain) {
         // A text that needs escaping (or a key that would replace a stamp): the JSON form.

@@ -52,14 +52,18 @@ TEST(TraceTest, TypedRecordsWriteTheBytesOfTheirJsonForm) {
     const std::vector<Case> cases = {
         {"text", {TraceField::Text("clip", "climb_step")}, {{"clip", "climb_step"}}},
         {"integers",
-         {TraceField::Text("strength", "Heavy"), TraceField::Integer("ms", 80), TraceField::Integer("amplitude", -255)},
+         {TraceField::Text("strength", "Heavy"), TraceField::Integer("ms", 80),
+          TraceField::Integer("amplitude", -255)},
          {{"strength", "Heavy"}, {"ms", 80}, {"amplitude", -255}}},
         {"float", {TraceField::Number("v", x)}, {{"v", x}}},
-        {"tiny and huge", {TraceField::Number("a", 1e-7), TraceField::Number("b", 3e21)}, {{"a", 1e-7}, {"b", 3e21}}},
+        {"tiny and huge",
+         {TraceField::Number("a", 1e-7), TraceField::Number("b", 3e21)},
+         {{"a", 1e-7}, {"b", 3e21}}},
         {"position",
          {TraceField::Text("effect", "ZombieBlood"), TraceField::Triple("pos", -3.25f, 0.0f, 100.7f)},
          {{"effect", "ZombieBlood"}, {"pos", {-3.25f, 0.0f, 100.7f}}}},
-        {"escaped", {TraceField::Text("line", "a \"quoted\"\\ tab\t and \xc3\xa9")},
+        {"escaped",
+         {TraceField::Text("line", "a \"quoted\"\\ tab\t and \xc3\xa9")},
          {{"line", "a \"quoted\"\\ tab\t and \xc3\xa9"}}},
         {"invalid utf-8", {TraceField::Text("line", "bad \xff byte")}, {{"line", "bad \xff byte"}}},
         {"a stamp's key", {TraceField::Text("kind", "other")}, {{"kind", "other"}}},
@@ -99,8 +103,9 @@ TEST(TraceTest, ListenersHearTheKindsTheyAskForFromBothForms) {
     trace.Emit("screen", Trace::Record{{"screen", "HomeView"}});
     trace.Emit("log", Trace::Record{{"line", "hello"}});
     EXPECT_EQ(all, (std::vector<std::string>{"sound", "screen", "screen", "log"}));
-    EXPECT_EQ(screens, (std::vector<std::string>{R"({"t":0.0,"frame":0,"kind":"screen","screen":"WinView"})",
-                                                 R"({"t":0.0,"frame":0,"kind":"screen","screen":"HomeView"})"}));
+    EXPECT_EQ(screens,
+              (std::vector<std::string>{R"({"t":0.0,"frame":0,"kind":"screen","screen":"WinView"})",
+                                        R"({"t":0.0,"frame":0,"kind":"screen","screen":"HomeView"})"}));
 }
 
 // A listener may take itself out, or add another, while it is being called; the one added hears

@@ -216,7 +216,8 @@ TEST_F(EventSystemTest, ControlsListsButtonsInTheScenesOrder) {
         names.push_back(button.name);
         interactable.push_back(button.interactable);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"panel", "early.1", "early.2", "early.child", "late", "other root"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"panel", "early.1", "early.2", "early.child", "late", "other root"}));
     EXPECT_EQ(interactable, (std::vector<bool>{true, true, false, true, true, true}));
 }
 
