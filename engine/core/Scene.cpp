@@ -382,8 +382,11 @@ void Scene::EndOfFrame() {
 void Scene::ProcessDestroyQueue() {
     // Destruction may destroy more (OnDestroy of one object destroying another): repeat.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || QueueOrphans()) {
-        std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        // The queue's contents are taken whole and the queue goes on in the spare list, so that
+        // both lists keep their room from frame to frame.
+        std::vector<Ref<Component>> components = std::move(spareComponentQueue_);
+        components.clear();
+        components.swap(componentDestroyQueue_);
         for (const Ref<Component>& ref : components) {
             if (Component* component = ref.Get()) {
                 TearDownComponent(*component);
@@ -394,13 +397,18 @@ void Scene::ProcessDestroyQueue() {
                 anyRemoved_ = true;
             }
         }
-        std::vector<Ref<GameObject>> objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        components.clear();
+        spareComponentQueue_ = std::move(components);
+        std::vector<Ref<GameObject>> objects = std::move(spareDestroyQueue_);
+        objects.clear();
+        objects.swap(destroyQueue_);
         for (const Ref<GameObject>& ref : objects) {
             if (GameObject* object = ref.Get()) {
                 TearDown(*object);
             }
         }
+        objects.clear();
+        spareDestroyQueue_ = std::move(objects);
     }
 }
 

@@ -171,6 +171,9 @@ private:
     bool momentsLeft_ = false;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    // The lists the queues trade places with while they are worked off.
+    std::vector<Ref<GameObject>> spareDestroyQueue_;
+    std::vector<Ref<Component>> spareComponentQueue_;
     struct DelayedDestroy {
         Ref<GameObject> object;
         double dueTime;
