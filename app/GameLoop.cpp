@@ -34,15 +34,17 @@ GameLoop::GameLoop(GameHost& host, Settings settings)
     if (settings_.secondsLimit) {
         frameLimit_ = static_cast<std::uint64_t>(FramesFor(*settings_.secondsLimit));
     }
-    listener_ = host_.trace().AddListener([this](const engine::Trace::Record& record) {
-        const std::string& kind = record["kind"].get_ref<const std::string&>();
-        if (keepSeen_ && (kind == "log" || kind == "screen" || kind == "scene")) {
-            if (seen_.size() >= kSeenLimit) {
-                seen_.pop_front();
+    listener_ = host_.trace().AddListener(
+        [this](const engine::Trace::Record& record) {
+            const std::string& kind = record["kind"].get_ref<const std::string&>();
+            if (keepSeen_ && (kind == "log" || kind == "screen" || kind == "scene")) {
+                if (seen_.size() >= kSeenLimit) {
+                    seen_.pop_front();
+                }
+                seen_.push_back({eventsSeen_++, record});
             }
-            seen_.push_back({eventsSeen_++, record});
-        }
-    });
+        },
+        {"log", "screen", "scene"});
 }
 
 GameLoop::~GameLoop() {

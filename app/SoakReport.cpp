@@ -44,19 +44,21 @@ long HeapInUseKb() {
 
 SoakReport::SoakReport(GameHost& host, int everyLevels, std::ostream& out)
     : host_(host), everyLevels_(everyLevels), out_(out), started_(std::chrono::steady_clock::now()) {
-    listener_ = host_.trace().AddListener([this](const engine::Trace::Record& record) {
-        if (record["kind"] == "screen" && record["op"] == "OnEnter") {
-            wins_ += record["screen"] == "WinView" ? 1 : 0;
-            losses_ += record["screen"] == "LoseView" ? 1 : 0;
-        }
-        if (record["kind"] != "scene") {
-            return;
-        }
-        // The first load starts the run; each later one ends a level.
-        if (++loads_ > 1 && (loads_ - 1) % everyLevels_ == 0) {
-            Report("soak");
-        }
-    });
+    listener_ = host_.trace().AddListener(
+        [this](const engine::Trace::Record& record) {
+            if (record["kind"] == "screen" && record["op"] == "OnEnter") {
+                wins_ += record["screen"] == "WinView" ? 1 : 0;
+                losses_ += record["screen"] == "LoseView" ? 1 : 0;
+            }
+            if (record["kind"] != "scene") {
+                return;
+            }
+            // The first load starts the run; each later one ends a level.
+            if (++loads_ > 1 && (loads_ - 1) % everyLevels_ == 0) {
+                Report("soak");
+            }
+        },
+        {"screen", "scene"});
 }
 
 SoakReport::~SoakReport() {

@@ -47,7 +47,8 @@ void VfxHelper::PlayCoinEffect(engine::RectTransform& target) {
     // The trace gives the label's centre in screen pixels.
     glm::vec4 rect = target.ScreenRect();
     engine::TraceEvent(
-        "vfx", {{"effect", "CoinEffect"}, {"pos", {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f}}});
+        "vfx", {engine::TraceField::Text("effect", "CoinEffect"),
+                engine::TraceField::Triple("pos", rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f, 0.0f)});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->CoinEffectAt(target);
     }
@@ -82,7 +83,8 @@ void VfxHelper::BurstAt(const engine::Ref<engine::GameObject>& original, const g
 }
 
 void VfxHelper::PlayZombieBlood(const glm::vec3& pos) {
-    engine::TraceEvent("vfx", {{"effect", "ZombieBlood"}, {"pos", {pos.x, pos.y, pos.z}}});
+    engine::TraceEvent("vfx", {engine::TraceField::Text("effect", "ZombieBlood"),
+                               engine::TraceField::Triple("pos", pos.x, pos.y, pos.z)});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->BurstAt(helper->zombieBloodFx, pos, 2.0);
     }
@@ -90,14 +92,15 @@ void VfxHelper::PlayZombieBlood(const glm::vec3& pos) {
 
 void VfxHelper::PlayDoorExplode(const glm::vec3& pos) {
     engine::LogLine("PlayDoorExplode");
-    engine::TraceEvent("vfx", {{"effect", "DoorExplode"}, {"pos", {pos.x, pos.y, pos.z}}});
+    engine::TraceEvent("vfx", {engine::TraceField::Text("effect", "DoorExplode"),
+                               engine::TraceField::Triple("pos", pos.x, pos.y, pos.z)});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->BurstAt(helper->doorExplodeFx, pos, 4.0);
     }
 }
 
 void VfxHelper::PlayStarEffect() {
-    engine::TraceEvent("vfx", {{"effect", "StarEffect"}});
+    engine::TraceEvent("vfx", {engine::TraceField::Text("effect", "StarEffect")});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->StarEffect();
     }
@@ -115,7 +118,7 @@ void VfxHelper::PlayCoinEffect2D(std::int32_t type) {
     if (static_cast<std::uint32_t>(type) > 1u) {
         return;
     }
-    engine::TraceEvent("vfx", {{"effect", "CoinEffect2D"}});
+    engine::TraceEvent("vfx", {engine::TraceField::Text("effect", "CoinEffect2D")});
     if (VfxHelper* helper = vfxHelper.Get()) {
         helper->Shower(type);
     }

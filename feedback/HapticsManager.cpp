@@ -28,8 +28,9 @@ void HapticsManager::Vibrate(ImpactFeedback impactFeedback) {
     if (engine::HapticDevice* device = engine::Service<engine::HapticDevice>::TryGet()) {
         device->Pulse(pulse.milliseconds, pulse.amplitude);
     }
-    engine::TraceEvent(
-        "haptic", {{"strength", pulse.name}, {"ms", pulse.milliseconds}, {"amplitude", pulse.amplitude}});
+    engine::TraceEvent("haptic", {engine::TraceField::Text("strength", pulse.name),
+                                  engine::TraceField::Integer("ms", pulse.milliseconds),
+                                  engine::TraceField::Integer("amplitude", pulse.amplitude)});
 }
 
 void HapticsManager::Vibrate() {

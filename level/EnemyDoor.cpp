@@ -20,6 +20,9 @@ void EnemyDoor::Describe(engine::FieldTable& table) {
 
 void EnemyDoor::OnStart() {
     zombiesList.clear();
+    // Room for a crowd's worth of attackers before the first one comes, so that the attack does
+    // not grow the list member by member.
+    zombiesList.reserve(kReservedAttackers);
 }
 
 namespace {

@@ -21,6 +21,8 @@ public:
     engine::Ref<engine::TextMesh> textMesh;
     // The members attacking this door now.
     std::vector<engine::Ref<ZombieScript>> zombiesList;
+    // Attackers the list has room for from the start.
+    static constexpr std::size_t kReservedAttackers = 1024;
 
     static void Describe(engine::FieldTable& table);
 

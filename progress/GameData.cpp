@@ -16,20 +16,34 @@ engine::Prefs& Store() {
     return engine::Service<engine::Prefs>::Get();
 }
 
-std::string UpgradeLevelKey(std::int32_t id) {
+std::string MakeUpgradeLevelKey(std::int32_t id) {
     std::string key(GameData::PREF_UpgradeLevel);
     key.replace(key.find("{0}"), 3, std::to_string(id));
     return key;
 }
 
+// The key of upgrade `id`, in `spare` unless it is one of the three the game has, whose keys are
+// made once: a member's every hit on a door reads one.
+std::string_view UpgradeLevelKey(std::int32_t id, std::string& spare) {
+    static const std::string kKeys[] = {MakeUpgradeLevelKey(0), MakeUpgradeLevelKey(1),
+                                        MakeUpgradeLevelKey(2)};
+    if (id >= 0 && id < 3) {
+        return kKeys[id];
+    }
+    spare = MakeUpgradeLevelKey(id);
+    return spare;
+}
+
 } // namespace
 
 std::int32_t GameData::GetUpgradeLevel(std::int32_t id) {
-    return Store().GetInt(UpgradeLevelKey(id), 1);
+    std::string spare;
+    return Store().GetInt(UpgradeLevelKey(id, spare), 1);
 }
 
 void GameData::AddUpgradeLevel(std::int32_t id) {
-    Store().SetInt(UpgradeLevelKey(id), SaturatingAdd(GetUpgradeLevel(id), 1));
+    std::string spare;
+    Store().SetInt(UpgradeLevelKey(id, spare), SaturatingAdd(GetUpgradeLevel(id), 1));
 }
 
 std::int32_t GameData::GetUpgradeMoney(std::int32_t id) {

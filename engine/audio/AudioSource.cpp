@@ -36,7 +36,7 @@ void AudioSource::Play() {
     if (!clip_) {
         return;
     }
-    TraceEvent("sound", {{"clip", clip_->name()}});
+    TraceEvent("sound", {TraceField::Text("clip", clip_->name())});
     StartVoice();
 }
 
@@ -45,7 +45,7 @@ void AudioSource::PlayDelayed(double delay) {
     if (!clip_) {
         return;
     }
-    TraceEvent("sound", {{"clip", clip_->name()}});
+    TraceEvent("sound", {TraceField::Text("clip", clip_->name())});
     if (delay <= 0.0) {
         StartVoice();
         return;
@@ -75,7 +75,7 @@ void AudioSource::Stop() {
     }
     if (loop && endsAt_ >= 0.0 && clip_) {
         // A loop has no end of its own: its stop is the moment it falls silent.
-        TraceEvent("sound_stop", {{"clip", clip_->name()}});
+        TraceEvent("sound_stop", {TraceField::Text("clip", clip_->name())});
     }
     if (voice_ != 0) {
         if (AudioDevice* device = Service<AudioDevice>::TryGet()) {

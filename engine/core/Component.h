@@ -48,6 +48,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
+    // Whether the component is on an object yet (it is from AddComponent on).
+    bool attached() const { return gameObject_ != nullptr; }
     Transform& transform() const;
     Scene& scene() const;
     const Time& time() const;
@@ -58,6 +60,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const;
+    // Destroy has been asked for the component or its object; it goes at the end of the frame.
+    bool isBeingDestroyed() const { return destroyPending_; }
 
     // Starts a timed step owned by this component (see Routine) and runs it to its first wait.
     RoutineId StartRoutine(Routine routine);

@@ -174,19 +174,32 @@ void Scene::SyncComponent(Component& c) {
     }
 }
 
+namespace {
+// Gives back a walk's stretch of a kept list when the walk ends, however it ends.
+template <class T> struct StretchOf {
+    std::vector<T>& list;
+    std::size_t begin;
+    ~StretchOf() { list.resize(begin); }
+};
+} // namespace
+
 void Scene::SyncSubtree(GameObject& root, bool parentsFirst) {
     // Callbacks may add components or children: walk copies, and look each pointer up again.
-    std::vector<Ref<Component>> components;
+    // The copies are this walk's stretch of the scene's kept lists (a nested walk adds its own
+    // after it and gives it back), read by index since a nested walk may move the lists.
+    StretchOf<Ref<Component>> components{walkComponents_, walkComponents_.size()};
     for (const auto& component : root.components_) {
-        components.emplace_back(component.get());
+        walkComponents_.emplace_back(component.get());
     }
-    std::vector<Ref<GameObject>> children;
+    std::size_t componentsEnd = walkComponents_.size();
+    StretchOf<Ref<GameObject>> children{walkObjects_, walkObjects_.size()};
     for (Transform* child : root.transform_.children_) {
-        children.emplace_back(&child->gameObject());
+        walkObjects_.emplace_back(&child->gameObject());
     }
+    std::size_t childrenEnd = walkObjects_.size();
     auto syncOwn = [&] {
-        for (const Ref<Component>& ref : components) {
-            if (Component* component = ref.Get()) {
+        for (std::size_t i = components.begin; i < componentsEnd; ++i) {
+            if (Component* component = walkComponents_[i].Get()) {
                 SyncComponent(*component);
             }
         }
@@ -194,8 +207,9 @@ void Scene::SyncSubtree(GameObject& root, bool parentsFirst) {
     if (parentsFirst) {
         syncOwn();
     }
-    for (const Ref<GameObject>& child : children) {
-        if (GameObject* object = child.Get(); object && object->transform_.parent_ == &root.transform_) {
+    for (std::size_t i = children.begin; i < childrenEnd; ++i) {
+        if (GameObject* object = walkObjects_[i].Get();
+            object && object->transform_.parent_ == &root.transform_) {
             SyncSubtree(*object, parentsFirst);
         }
     }
@@ -214,9 +228,11 @@ void Scene::OnActiveMaybeChanged(GameObject& object, bool wasActiveInHierarchy) 
 void Scene::ReleaseMoments(const std::vector<GameObject*>& builtRoots) {
     assert(holdDepth_ > 0);
     if (--holdDepth_ == 0) {
-        std::vector<Ref<GameObject>> roots(builtRoots.begin(), builtRoots.end());
-        for (const Ref<GameObject>& root : roots) {
-            if (GameObject* object = root.Get()) {
+        StretchOf<Ref<GameObject>> roots{walkObjects_, walkObjects_.size()};
+        walkObjects_.insert(walkObjects_.end(), builtRoots.begin(), builtRoots.end());
+        std::size_t rootsEnd = walkObjects_.size();
+        for (std::size_t i = roots.begin; i < rootsEnd; ++i) {
+            if (GameObject* object = walkObjects_[i].Get()) {
                 SyncSubtree(*object, true);
             }
         }
@@ -399,8 +415,11 @@ void Scene::EndOfFrame() {
 void Scene::ProcessDestroyQueue() {
     // Destruction may destroy more (OnDestroy of one object destroying another): repeat.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty() || QueueOrphans()) {
-        std::vector<Ref<Component>> components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
+        // The queue's contents are taken whole and the queue goes on in the spare list, so that
+        // both lists keep their room from frame to frame.
+        std::vector<Ref<Component>> components = std::move(spareComponentQueue_);
+        components.clear();
+        components.swap(componentDestroyQueue_);
         for (const Ref<Component>& ref : components) {
             if (Component* component = ref.Get()) {
                 TearDownComponent(*component);
@@ -411,13 +430,18 @@ void Scene::ProcessDestroyQueue() {
                 anyRemoved_ = true;
             }
         }
-        std::vector<Ref<GameObject>> objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        components.clear();
+        spareComponentQueue_ = std::move(components);
+        std::vector<Ref<GameObject>> objects = std::move(spareDestroyQueue_);
+        objects.clear();
+        objects.swap(destroyQueue_);
         for (const Ref<GameObject>& ref : objects) {
             if (GameObject* object = ref.Get()) {
                 TearDown(*object);
             }
         }
+        objects.clear();
+        spareDestroyQueue_ = std::move(objects);
     }
 }
 
@@ -459,7 +483,10 @@ void Scene::RemoveDestroyed() {
             std::erase(parent->children_, &object->transform_);
         }
     }
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    // Freed after the list is whole again; the kept list is swapped out first in case a
+    // destructor comes back here.
+    std::vector<std::unique_ptr<GameObject>> doomed = std::move(doomed_);
+    doomed.clear();
     std::erase_if(objects_, [&](std::unique_ptr<GameObject>& object) {
         if (object->destroyPending_) {
             doomed.push_back(std::move(object));
@@ -468,6 +495,7 @@ void Scene::RemoveDestroyed() {
         return false;
     });
     doomed.clear();
+    doomed_ = std::move(doomed);
 }
 
 void Scene::UnloadCurrent() {

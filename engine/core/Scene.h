@@ -179,12 +179,20 @@ private:
     std::vector<Component*> joining_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+    // The lists the queues trade places with while they are worked off.
+    std::vector<Ref<GameObject>> spareDestroyQueue_;
+    std::vector<Ref<Component>> spareComponentQueue_;
     struct DelayedDestroy {
         Ref<GameObject> object;
         double dueTime;
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     bool anyRemoved_ = false;
+    // The activation walk's copies of each object's components and children, one stretch per
+    // object being walked, and the objects RemoveDestroyed frees: kept, so that they only grow.
+    std::vector<Ref<Component>> walkComponents_;
+    std::vector<Ref<GameObject>> walkObjects_;
+    std::vector<std::unique_ptr<GameObject>> doomed_;
 
     std::vector<SceneSystem*> systems_;
     const ComponentRegistry* registry_ = nullptr;

@@ -99,15 +99,25 @@ void NavigationSystem::Impl::SyncAgents() {
 // Fills the neighbour grid with the agents on the mesh and notes which of them move.
 void NavigationSystem::Impl::FillGrid() {
     mobile.resize(slots.size());
+    near.resize(slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
         AgentSlot& s = slots[i];
         bool present = s.agent != nullptr && s.onMesh;
         mobile[i] = present && s.maxSpeed > 0.0f && !s.settled ? 1 : 0;
         if (present) {
             grid.Insert(static_cast<std::uint32_t>(i), XZ(s.position));
+            NoteNear(i, s);
         }
     }
     grid.Build();
+}
+
+void NavigationSystem::Impl::NoteNear(std::size_t index, const AgentSlot& s) {
+    NearAgent& n = near[index];
+    n.y = s.position.y;
+    n.height = s.height;
+    n.radius = s.radius;
+    n.still = s.settled || glm::dot(s.velocity, s.velocity) < kQueueStill * kQueueStill ? 1 : 0;
 }
 
 // Steers, pushes apart, moves over the mesh and writes the transform of every agent.
@@ -126,6 +136,8 @@ void NavigationSystem::Impl::MoveAgents(float dt, NavigationStats& stats) {
         stats.following += s.route == Route::Path ? 1 : 0;
         stats.pending += s.planWanted ? 1 : 0;
         MoveAgent(i, s, dt);
+        // The agents after it see where it went and how fast.
+        NoteNear(i, s);
     }
 }
 
@@ -199,8 +211,8 @@ void NavigationSystem::Impl::SeparateFromNeighbours(std::size_t index, AgentSlot
             if (id == index) {
                 return true;
             }
-            const AgentSlot& other = slots[id];
-            if (std::abs(other.position.y - s.position.y) > std::max(s.height, other.height)) {
+            const NearAgent& other = near[id];
+            if (std::abs(other.y - s.position.y) > std::max(s.height, other.height)) {
                 // Another level (a roof above the street): no contact.
                 return true;
             }
@@ -214,8 +226,9 @@ void NavigationSystem::Impl::SeparateFromNeighbours(std::size_t index, AgentSlot
             if (distance > 1e-4f) {
                 away = (here - there) / distance;
             } else {
-                // Two agents on one point part along a direction of their own, worked out in 64
-                // bits whatever the width of a size_t, so that every build parts them alike.
+                // Two agents on one point part along a direction of their own,
+                // worked out in 64 bits whatever the width of a size_t, so that
+                // every build parts them alike.
                 float angle =
                     static_cast<float>(static_cast<std::uint64_t>(index) * 2654435761u % 6283u) * 0.001f;
                 away = glm::vec2(std::cos(angle), std::sin(angle));
@@ -232,8 +245,7 @@ void NavigationSystem::Impl::SeparateFromNeighbours(std::size_t index, AgentSlot
                 shove += glm::vec3(away.x, 0.0f, away.y) * ((together - distance) * share);
             }
             if (distance < together * kQueueTouch &&
-                -(away.x * direction.x + away.y * direction.z) > kQueueAhead &&
-                (other.settled || glm::dot(other.velocity, other.velocity) < kQueueStill * kQueueStill)) {
+                -(away.x * direction.x + away.y * direction.z) > kQueueAhead && other.still != 0) {
                 queued = true;
             }
             return ++neighbours < kMaxNeighbours;

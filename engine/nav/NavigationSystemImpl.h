@@ -172,6 +172,17 @@ struct NavigationSystem::Impl {
     SeparationGrid grid;
     // Per slot, this frame: 1 when the agent may be pushed (it moves), 0 when it holds still.
     std::vector<std::uint8_t> mobile;
+    // Per slot, what a neighbour's separation reads of it, in one small record instead of the
+    // whole slot: its height above the ground plane (kept current as agents move in the frame),
+    // its size, and whether it stands (settled, or slower than kQueueStill; kept current too).
+    struct NearAgent {
+        float y = 0.0f;
+        float height = 0.0f;
+        float radius = 0.0f;
+        std::uint8_t still = 0;
+    };
+    std::vector<NearAgent> near;
+    void NoteNear(std::size_t index, const AgentSlot& s);
     // The agent whose path request is served first in the next frame: the first one left waiting.
     std::size_t planCursor = 0;
     // This frame's path searches, their polygons, and an open-addressing table of them (indices

@@ -16,6 +16,19 @@ void PhysicsWorld::Impl::FindTriggerPairs() {
     // Candidates: the trigger pairs of Bullet's pair cache, whose boxes are loose (padded and
     // removed lazily), and the movers near each trigger. Each is confirmed by the shapes themselves.
     found.clear();
+    // Room for two pairs per collider before the first step that needs them, so that a crowd
+    // reaching a gate or the finish does not grow the lists pair by pair.
+    std::size_t room = 2 * colliders.size();
+    for (std::vector<PairRecord>* list : {&found, &exits, &enters, &overlapping}) {
+        if (list->capacity() < room) {
+            list->reserve(room);
+        }
+    }
+    for (std::vector<TriggerAnswer>* list : {&answers, &lastAnswers}) {
+        if (list->capacity() < room) {
+            list->reserve(room);
+        }
+    }
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btBroadphasePair& pair = pairs[i];

@@ -88,8 +88,10 @@ TweenHandle::State* TweenHandle::Find() const {
     if (!system_) {
         return nullptr;
     }
-    auto it = system_->byId_.find(id_);
-    return it == system_->byId_.end() || it->second->dead ? nullptr : it->second;
+    const auto& tweens = system_->tweens_;
+    auto it = std::lower_bound(tweens.begin(), tweens.end(), id_,
+                               [](const std::unique_ptr<State>& s, std::uint64_t id) { return s->id < id; });
+    return it == tweens.end() || (*it)->id != id_ || (*it)->dead ? nullptr : it->get();
 }
 
 TweenHandle& TweenHandle::SetEase(Ease ease) {
@@ -207,15 +209,24 @@ TweenSystem::~TweenSystem() = default;
 
 TweenHandle TweenSystem::Start(std::unique_ptr<State> state) {
     state->id = nextId_++;
-    State* raw = state.get();
-    byId_[raw->id] = raw;
+    std::uint64_t id = state->id;
     tweens_.push_back(std::move(state));
-    return TweenHandle(this, raw->id);
+    return TweenHandle(this, id);
+}
+
+std::unique_ptr<TweenSystem::State> TweenSystem::NewState() {
+    if (spare_.empty()) {
+        return std::make_unique<State>();
+    }
+    std::unique_ptr<State> state = std::move(spare_.back());
+    spare_.pop_back();
+    *state = State{};
+    return state;
 }
 
 namespace {
-std::unique_ptr<State> VecState(State::Kind kind, GameObject& target, const glm::vec3& end, float duration) {
-    auto state = std::make_unique<State>();
+std::unique_ptr<State> VecState(std::unique_ptr<State> state, State::Kind kind, GameObject& target,
+                                const glm::vec3& end, float duration) {
     state->kind = kind;
     state->target = &target;
     state->endVec = end;
@@ -225,24 +236,24 @@ std::unique_ptr<State> VecState(State::Kind kind, GameObject& target, const glm:
 } // namespace
 
 TweenHandle TweenSystem::MoveTo(GameObject& target, const glm::vec3& worldEnd, float duration) {
-    return Start(VecState(State::Kind::Position, target, worldEnd, duration));
+    return Start(VecState(NewState(), State::Kind::Position, target, worldEnd, duration));
 }
 TweenHandle TweenSystem::LocalMoveTo(GameObject& target, const glm::vec3& localEnd, float duration) {
-    return Start(VecState(State::Kind::LocalPosition, target, localEnd, duration));
+    return Start(VecState(NewState(), State::Kind::LocalPosition, target, localEnd, duration));
 }
 TweenHandle TweenSystem::RotateTo(GameObject& target, const glm::vec3& eulerEnd, float duration) {
-    return Start(VecState(State::Kind::Rotation, target, eulerEnd, duration));
+    return Start(VecState(NewState(), State::Kind::Rotation, target, eulerEnd, duration));
 }
 TweenHandle TweenSystem::LocalRotateTo(GameObject& target, const glm::vec3& eulerEnd, float duration) {
-    return Start(VecState(State::Kind::LocalRotation, target, eulerEnd, duration));
+    return Start(VecState(NewState(), State::Kind::LocalRotation, target, eulerEnd, duration));
 }
 TweenHandle TweenSystem::ScaleTo(GameObject& target, const glm::vec3& localScaleEnd, float duration) {
-    return Start(VecState(State::Kind::Scale, target, localScaleEnd, duration));
+    return Start(VecState(NewState(), State::Kind::Scale, target, localScaleEnd, duration));
 }
 
 TweenHandle TweenSystem::FloatTo(GameObject& owner, float from, float to, float duration,
                                  std::function<void(float)> setter) {
-    auto state = std::make_unique<State>();
+    std::unique_ptr<State> state = NewState();
     state->kind = State::Kind::Float;
     state->target = &owner;
     state->startFloat = from;
@@ -415,13 +426,16 @@ void TweenSystem::Sweep() {
     if (updateDepth_ > 0) {
         return;
     }
-    std::erase_if(tweens_, [this](const std::unique_ptr<State>& s) {
+    // The live ones move up in their order; the states of the dead ones are kept for reuse.
+    std::size_t kept = 0;
+    for (std::unique_ptr<State>& s : tweens_) {
         if (s->dead) {
-            byId_.erase(s->id);
-            return true;
+            spare_.push_back(std::move(s));
+        } else {
+            tweens_[kept++] = std::move(s);
         }
-        return false;
-    });
+    }
+    tweens_.resize(kept);
 }
 
 } // namespace engine

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -110,14 +109,19 @@ private:
     using State = TweenHandle::State;
 
     TweenHandle Start(std::unique_ptr<State> state);
+    // A fresh state: one that an ended tween left, else a new one.
+    std::unique_ptr<State> NewState();
     void Apply(State& state, float eased, int loop);
     void Capture(State& state);
     void Finish(State& state, bool callCallback);
     void Sweep();
 
     const Time& time_;
+    // In the order they were started, which is the order of their ids: a handle finds its tween
+    // by a binary search.
     std::vector<std::unique_ptr<State>> tweens_;
-    std::unordered_map<std::uint64_t, State*> byId_;
+    // The states of ended tweens, kept for the next ones.
+    std::vector<std::unique_ptr<State>> spare_;
     std::uint64_t nextId_ = 1;
     int updateDepth_ = 0;
 };

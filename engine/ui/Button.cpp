@@ -12,7 +12,26 @@ namespace {
 constexpr glm::vec3 kLuma{0.299f, 0.587f, 0.114f};
 constexpr float kGreyScale = 0.9f;
 constexpr float kGreyLift = 0.0f;
+
+// Kept on the heap and never freed, so that a button destroyed by a scene that is itself a
+// static finds the list still there.
+std::vector<Button*>& AllButtons() {
+    static auto* list = new std::vector<Button*>();
+    return *list;
+}
 } // namespace
+
+Button::Button() {
+    AllButtons().push_back(this);
+}
+
+Button::~Button() {
+    std::erase(AllButtons(), this);
+}
+
+const std::vector<Button*>& Button::All() {
+    return AllButtons();
+}
 
 void Button::Describe(FieldTable& table) {
     table.Bool("interactable", &Button::interactable).Optional();

@@ -30,7 +30,14 @@ public:
     bool interactable = true; ///< false: taps on the button do nothing
     std::string controlName;  ///< name for Controls; empty: not listed
 
+    Button();
+    ~Button() override;
+
     static void Describe(FieldTable& table);
+
+    // Every Button that exists, in any scene, enabled or not, in no particular order: what a
+    // search for buttons walks instead of every object.
+    static const std::vector<Button*>& All();
 
     void AddListener(Handler handler) { listeners_.push_back(std::move(handler)); }
     void RemoveAllListeners() { listeners_.clear(); }

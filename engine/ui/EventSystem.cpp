@@ -30,8 +30,8 @@ int Depth(const Transform* t) {
 }
 
 // Whether `a` comes before `b` in the scene's depth-first walk in child order (an object
-// before its children); for two canvases on one object, the earlier component first.
-bool BeforeInScene(const Canvas& a, const Canvas& b) {
+// before its children); for two components on one object, the earlier one first.
+bool BeforeInScene(const Component& a, const Component& b) {
     if (&a.gameObject() == &b.gameObject()) {
         for (const auto& component : a.gameObject().components()) {
             if (component.get() == &a || component.get() == &b) {
@@ -208,14 +208,22 @@ void EventSystem::OnEnable() {
     }
     if (Controls* controls = Service<Controls>::TryGet()) {
         controlsSource_ = controls->AddButtonSource([this](std::vector<Controls::Button>& out) {
-            for (const Transform* root : scene().roots()) {
-                root->gameObject().ForEachComponentInChildren<Button>([&out](const Button& button) {
-                    if (button.controlName.empty() || !IsOnScreen(button)) {
-                        return;
-                    }
-                    glm::vec4 rect = button.gameObject().GetComponent<RectTransform>()->ScreenRect();
-                    out.push_back({button.controlName, rect, button.IsClickable()});
-                });
+            // This scene's named buttons on screen, in the order of a depth-first walk over the
+            // scene (an object before its children, in child order; on one object, in component
+            // order), found from the few buttons there are instead of walking every object.
+            std::vector<const Button*>& found = buttonsFound_;
+            found.clear();
+            for (const Button* button : Button::All()) {
+                if (button->attached() && &button->scene() == &scene() && !button->isBeingDestroyed() &&
+                    !button->controlName.empty() && IsOnScreen(*button)) {
+                    found.push_back(button);
+                }
+            }
+            std::sort(found.begin(), found.end(),
+                      [](const Button* a, const Button* b) { return a != b && BeforeInScene(*a, *b); });
+            for (const Button* button : found) {
+                glm::vec4 rect = button->gameObject().GetComponent<RectTransform>()->ScreenRect();
+                out.push_back({button->controlName, rect, button->IsClickable()});
             }
         });
     }

@@ -50,6 +50,8 @@ private:
 
     // The top-level canvases of the last touch test, kept so that the test makes no list.
     mutable std::vector<Canvas*> canvases_;
+    // The buttons the controls' list is made from, kept between calls.
+    std::vector<const Button*> buttonsFound_;
     int controlsSource_ = 0;
     bool installedHitTest_ = false;
     bool fingerDown_ = false;

@@ -357,3 +357,34 @@ TEST_F(TweenSystemTest, ACallbackThatStartsATweenStepsItFromTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// An ended tween's state serves the next tween: the next one starts from nothing of the old one
+// (its ease, delay, loops, relative end and callback), and the old handle reaches nothing.
+TEST_F(TweenSystemTest, ATweenAfterAnEndedOneTakesNothingOfItAndTheOldHandleIsDead) {
+    TweenHandle old = scene.tweens()
+                          .MoveTo(target, {1, 0, 0}, 0.1f)
+                          .SetRelative()
+                          .SetDelay(0.05f)
+                          .SetLoops(3, LoopType::Yoyo)
+                          .SetEase(Ease::InQuad)
+                          .OnComplete(CountCompletion());
+    RunFrames(60);
+    EXPECT_FALSE(old.IsActive());
+    EXPECT_EQ(completions, 1);
+    target.transform().SetLocalPosition({0, 0, 0});
+
+    TweenHandle next = scene.tweens().MoveTo(target, {2, 0, 0}, 0.5f).SetEase(Ease::Linear);
+    EXPECT_FALSE(old.IsActive());
+    old.Kill(true);
+    EXPECT_TRUE(next.IsActive());
+    RunFrames(15);
+    EXPECT_NEAR(X(), 1.0f, 0.05f);
+    RunFrames(20);
+    EXPECT_FALSE(next.IsActive());
+    ExpectNear(target.transform().localPosition(), {2, 0, 0});
+    EXPECT_EQ(completions, 1);
+}
+
+} // namespace

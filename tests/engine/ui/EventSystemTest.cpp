@@ -180,6 +180,47 @@ TEST_F(EventSystemTest, ControlsListsTheNamedButtonsOnScreenWithTheirRectangles)
     (void)off;
 }
 
+// The list follows the scene's depth-first order, however the buttons were made: a parent before
+// its children, children in their order (moved ones too), two buttons of one object in component
+// order, a second root after the first; a switched-off button is listed (not interactable), one
+// being destroyed is not, and neither is one of another scene.
+TEST_F(EventSystemTest, ControlsListsButtonsInTheScenesOrder) {
+    GameObject& panel = Widget("Panel", {0, 0}, {540, 960});
+    GameObject& late = Widget("Late", {10, 10}, {50, 50}, &panel);
+    GameObject& early = Widget("Early", {60, 10}, {50, 50}, &panel);
+    early.transform().SetSiblingIndex(0);
+    auto name = [](GameObject& object, const std::string& text) {
+        auto* button = object.AddComponent<Button>();
+        button->controlName = text;
+        return button;
+    };
+    name(late, "late");
+    name(early, "early.1");
+    name(early, "early.2")->SetEnabled(false);
+    name(panel, "panel");
+    name(Widget("Child", {10, 70}, {50, 50}, &early), "early.child");
+    GameObject& gone = Widget("Gone", {10, 200}, {50, 50}, &panel);
+    name(gone, "gone");
+    scene.Destroy(gone);
+    GameObject& otherRoot = scene.CreateObject("OtherCanvas");
+    otherRoot.AddComponent<engine::Canvas>()->referenceResolution = {540.0f, 960.0f};
+    name(Widget("OnOther", {300, 10}, {50, 50}, &otherRoot), "other root");
+    engine::Scene elsewhere;
+    GameObject& foreign = elsewhere.CreateObject("Foreign");
+    foreign.AddComponent<engine::RectTransform>();
+    name(foreign, "foreign");
+
+    std::vector<std::string> names;
+    std::vector<bool> interactable;
+    for (const engine::Controls::Button& button : controls.ButtonsOnScreen()) {
+        names.push_back(button.name);
+        interactable.push_back(button.interactable);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"panel", "early.1", "early.2", "early.child", "late", "other root"}));
+    EXPECT_EQ(interactable, (std::vector<bool>{true, true, false, true, true, true}));
+}
+
 TEST_F(EventSystemTest, ScreenAnimatorLeavesReachAtOnceAndViewAfterItsTween) {
     GameObject& screen = Widget("Screen", {0, 0}, {540, 960});
     auto* animator = screen.AddComponent<engine::ScreenAnimator>();
