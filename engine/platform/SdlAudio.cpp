@@ -22,6 +22,7 @@ std::string SdlAudio::DriverOrder(bool hasCard) {
     return hasCard ? "pipewire,pulseaudio,alsa" : "pipewire,pulseaudio";
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 // Whether ALSA lists a sound card (/proc/asound/cards holds a line per card, or a line saying
 // there is none, or is missing).
@@ -37,6 +38,7 @@ bool HasSoundCard() {
     return false;
 }
 } // namespace
+#endif
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
 #ifndef __EMSCRIPTEN__

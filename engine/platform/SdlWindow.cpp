@@ -15,6 +15,7 @@ constexpr const char* kContextName = "no WebGL2 context";
 constexpr const char* kContextName = "no OpenGL 3.3 core context";
 #endif
 
+#ifndef __EMSCRIPTEN__
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
@@ -34,6 +35,7 @@ std::string DisplayDrivers() {
     }
     return drivers;
 }
+#endif
 } // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(Kind kind, glm::ivec2 size, const std::string& title,
