@@ -290,6 +290,13 @@ void SdlInput::LoseFocus() {
     if (keyboard_) {
         keyboard_->ReleaseAll();
     }
+    // The controllers' events do not come while the window has no focus: their sticks and
+    // buttons let go too, and count again from their next change.
+    for (auto& [instance, controller] : controllers_) {
+        controller.held = 0;
+    }
+    stickController_.reset();
+    input_.SetStick(glm::vec2(0.0f));
 }
 
 void SdlInput::MouseButton(int button, bool down, glm::vec2 at) {

@@ -24,7 +24,8 @@ class Keyboard;
 //   together (down), and they lift kWheelPinchIdle seconds after the last turn;
 // - the keys the game reads go to the Keyboard, when there is one;
 // - every mouse motion moves the pointer (Input::MovePointer), a held button or not;
-// - losing the focus lifts every finger as cancelled and lets every key go, and the focus is
+// - losing the focus lifts every finger as cancelled and lets every key, a controller's buttons
+//   and its stick go, and the focus is
 //   reported (Input::SetFocus) both ways;
 // - the window's own keys act on the window and never reach the game: F11 and Alt+Enter ask for
 //   full screen or back (TakeFullscreenToggle), Ctrl+Q closes the game as the window's close

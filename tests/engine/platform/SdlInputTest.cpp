@@ -312,6 +312,17 @@ TEST_F(SdlInputTest, AControllerPluggedInSteersPressesAndLetsGoWhenUnplugged) {
     EXPECT_FLOAT_EQ(input.stick().x, 1.0f);
     EXPECT_FLOAT_EQ(input.stick().y, 1.0f);
 
+    // Leaving the window lets the stick go (its events stop until the focus is back).
+    set([&] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(input.stick(), glm::vec2(0.0f));
+    set([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32767); });
+    EXPECT_FLOAT_EQ(input.stick().x, -1.0f);
+
     // A is Enter, B is Escape; unplugging lets the held A and the stick go.
     set([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED); });
     EXPECT_TRUE(keyboard.GetKeyDown(engine::Key::Return));
