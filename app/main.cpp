@@ -31,6 +31,12 @@ namespace {
 using app::ExitCode;
 using app::Status;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
 void Say(const std::string& message) {
     std::cerr << "shamble: " << message << '\n';
 }
@@ -290,11 +296,15 @@ private:
         std::string error;
         glm::ivec2 size{options_.screenWidth, options_.screenHeight};
         if (!options_.headless) {
-            // The window as it was last time, unless the command line says otherwise.
-            std::string note;
-            app::WindowSettings look = app::WindowSettings::Load(dataDir_, note);
-            if (!note.empty()) {
-                host_.log().Write(note);
+            // The window as it was last time, unless the command line says otherwise. (In the
+            // browser the page sizes the canvas, and nothing is kept.)
+            app::WindowSettings look;
+            if (!kBrowser) {
+                std::string note;
+                look = app::WindowSettings::Load(dataDir_, note);
+                if (!note.empty()) {
+                    host_.log().Write(note);
+                }
             }
             if (options_.screenGiven) {
                 look.width = size.x;
@@ -376,7 +386,7 @@ private:
         }
         // How the window was is remembered for the next start; a settings file that cannot be
         // written costs the player nothing of the game, so the run's status stays as it is.
-        if (window_ && window_->isWindow() && !window_->settings().Save(dataDir_, error)) {
+        if (!kBrowser && window_ && window_->isWindow() && !window_->settings().Save(dataDir_, error)) {
             Say(error);
         }
         if (!recorder_.Close(error)) {
