@@ -98,6 +98,8 @@ public:
     static void Describe(engine::FieldTable& table);
 
     static GlobalTouchManager3* GetInstance();
+    // Whether the stick (or the steering keys) steers now, as a finger at the screen's centre.
+    bool IsStickSteering() const { return stickSteering_; }
 
     bool IsTouchValid() const;
     bool IsTouchBegan() const;
