@@ -4,7 +4,9 @@
 # screen, scaled down to keep its shape, and draws at its own size; Enter plays and Escape
 # pauses; F11 and Alt+Enter switch full screen and back; Ctrl+Q ends the game with everything
 # written, as closing the window does; the data folder's window.json remembers full screen and the
-# window's size for the next start, and --fullscreen / --windowed choose at start. Without a
+# window's size for the next start, and --fullscreen / --windowed choose at start. Another
+# window taking the focus during a level pauses it (until Resume) and mutes the sound while the
+# focus is away. Without a
 # display the game says so in one line and exits 1; without a sound device it says so in one
 # line of its own and nothing of the sound library's reaches the terminal.
 # Skips (status 77) where no virtual X server or xdotool is installed.
@@ -79,6 +81,36 @@ start third
 quit
 start fourth --windowed
 quit
+
+# Leaving the window: another window (a second game on a data folder of its own) takes the focus
+# during a level and gives it back. The sound is mixed into a file (SDL's disk driver), whose
+# size is taken while the focus is away.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/away.raw"
+start away
+xdotool windowfocus "$window"
+xdotool key --window "$window" Return
+sleep 1.5
+ours="$window"
+"$GAME" --assets "$ASSETS" --data-dir "$WORK/other" --seconds 20 >/dev/null 2>&1 &
+other=$!
+for _ in $(seq 1 300); do
+    theirs=$(xdotool search --name '^shamble' 2>/dev/null | grep -v "^$ours\$" | head -n 1)
+    [ -n "$theirs" ] && break
+    sleep 0.1
+done
+xdotool windowfocus "$theirs"
+sleep 1
+stat -c %s "$WORK/away.raw" >"$WORK/away.size1"
+sleep 1.5
+stat -c %s "$WORK/away.raw" >"$WORK/away.size2"
+xdotool windowfocus "$ours"
+sleep 1
+stat -c %s "$WORK/away.raw" >"$WORK/away.size3"
+sleep 1
+kill "$other"
+wait "$other"
+window="$ours"
+quit
 DRIVE
 
 xvfb-run -a -s '-screen 0 1366x768x24' sh "$WORK/drive.sh" "$GAME" "$ASSETS" "$WORK"
@@ -97,14 +129,15 @@ def screens(name):
     sizes += [tuple(map(int, line.split()[1:])) for line in read(name + "/script.txt").splitlines()
               if line.startswith("screen ")]
     return [tuple(s) for s in sizes]
-for name in ("first", "second", "third", "fourth"):
+for name in ("first", "second", "third", "fourth", "away"):
     status = read(name + ".status").strip()
     if status != "0":
         problems.append("%s: Ctrl+Q did not end the game cleanly (status %s): %s" % (name, status, read(name + ".err")))
     if not os.path.exists(os.path.join(work, name + ".json")):
         problems.append("%s: no state written at the end" % name)
-    # No line of a sound or window library reaches the terminal.
-    for line in read(name + ".err").splitlines():
+    # No line of a sound or window library reaches the terminal (but for the disk driver's own
+    # warning, chosen for the last run).
+    for line in read(name + ".err").splitlines() if name != "away" else []:
         if line != "no sound device: playing silent":
             problems.append("%s: unexpected line on the terminal: %r" % (name, line))
 # The window fits the 768-pixel screen, keeps its portrait shape and is centred.
@@ -141,6 +174,24 @@ if screens("fourth")[0] != first[0]:
     problems.append("--windowed did not open the remembered window: %s" % screens("fourth"))
 if settings(read("d/window.json")) != {"fullscreen": False, "width": first[0][0], "height": first[0][1]}:
     problems.append("window.json at the end: %r" % read("d/window.json"))
+# Away from the window the level paused and stays paused once the focus is back; the mix was
+# silent while away (the music plays on, muted) and is heard again with the focus.
+away = json.loads(read("away.json") or "{}")
+if away.get("stack") != ["HomeView", "GameView", "PauseView"] or away.get("paused") is not True:
+    problems.append("leaving the window did not pause the level, or coming back resumed it: %s" % away.get("stack"))
+mix = open(os.path.join(work, "away.raw"), "rb").read() if os.path.exists(os.path.join(work, "away.raw")) else b""
+sizes = [int(read("away.size%d" % i) or 0) for i in (1, 2, 3)]
+def heard(a, b):
+    return any(mix[a:b])
+if not mix or not (0 < sizes[0] < sizes[1] < sizes[2] < len(mix)):
+    problems.append("the mix was not written as the game ran: sizes %s of %d bytes" % (sizes, len(mix)))
+else:
+    if not heard(0, sizes[0]):
+        problems.append("the music was not heard before the focus went away")
+    if heard(sizes[0], sizes[1]):
+        problems.append("the sound was heard while the window had no focus")
+    if not heard(sizes[2], len(mix)):
+        problems.append("the sound did not come back with the focus")
 if problems:
     print("FAIL:\n  " + "\n  ".join(problems))
     sys.exit(1)
