@@ -25,8 +25,7 @@ class Keyboard;
 // - the keys the game reads go to the Keyboard, when there is one;
 // - every mouse motion moves the pointer (Input::MovePointer), a held button or not;
 // - losing the focus lifts every finger as cancelled and lets every key, a controller's buttons
-//   and its stick go, and the focus is
-//   reported (Input::SetFocus) both ways;
+//   and its stick go; the focus is reported (Input::SetFocus) both ways;
 // - the window's own keys act on the window and never reach the game: F11 and Alt+Enter ask for
 //   full screen or back (TakeFullscreenToggle), Ctrl+Q closes the game as the window's close
 //   button does;
@@ -108,12 +107,12 @@ private:
     int nextTouchFinger_ = kFirstTouchFinger;
     bool fullscreenToggle_ = false;
     bool controllersStarted_ = false;
-    // The open controllers by SDL's instance id (SDL_GameController*), and the one whose stick
-    // steers.
+    // An open controller.
     struct Controller {
         void* handle = nullptr; // SDL_GameController*
         std::uint32_t held = 0; // the buttons it holds down, a bit per SDL button
     };
+    // The open controllers by SDL's instance id, and the one whose stick steers.
     std::map<std::int32_t, Controller> controllers_;
     std::optional<std::int32_t> stickController_;
 };
