@@ -199,6 +199,18 @@ const Flag kFlags[] = {
          }
          o.screenWidth = *w;
          o.screenHeight = *h;
+         o.screenGiven = true;
+         return std::string();
+     }},
+    {"--fullscreen", "", "open the window full screen (F11 or Alt+Enter switches while playing)",
+     "as the window was last time",
+     [](Options& o, std::string_view) {
+         o.fullscreen = true;
+         return std::string();
+     }},
+    {"--windowed", "", "open the game in a window, not full screen", "as the window was last time",
+     [](Options& o, std::string_view) {
+         o.fullscreen = false;
          return std::string();
      }},
     {"--screenshot", "FILE", "write a PNG of the last frame at the end (needs GL)", "none",
@@ -238,6 +250,14 @@ struct Parser {
     CLI::App app{"Without flags the game opens its window; the mouse is the finger.\n"
                  "Flags take their value as the next argument or after '=' (--fps=30).",
                  "shamble"};
+    // The keys of the window, after the flags in the usage text.
+    static constexpr const char* kKeysText =
+        "Keys in the window: the arrows or W, A, S, D steer (as a drag from the screen's centre);\n"
+        "Escape or P pauses a level (and resumes it), Escape also closes a panel or dialog; Enter\n"
+        "presses the screen's main button (play, resume, next level, try again); F11 or Alt+Enter\n"
+        "switches full screen; Ctrl+Q quits, with everything saved. A game controller: the left\n"
+        "stick steers, A is Enter, B is Escape, Start is P, the pad's arrows are the arrows.\n"
+        "Leaving the window pauses a level and mutes the sound; Resume carries on.\n";
     std::vector<std::string> values = std::vector<std::string>(std::size(kFlags));
     std::vector<CLI::Option*> options;
 
@@ -248,12 +268,14 @@ struct Parser {
         app.allow_extras();
         app.get_formatter()->column_width(22);
         app.get_formatter()->label("OPTIONS", "FLAGS");
-        app.footer("Script commands (--script), one a line: wait S, frames N, frame DT (one frame of DT\n"
+        app.footer(std::string(kKeysText) + "\n" +
+                   "Script commands (--script), one a line: wait S, frames N, frame DT (one frame of DT\n"
                    "seconds), down X Y, move X Y, drag DX DY S, hold S, up, pinch D S, press NAME,\n"
                    "invoke NAME, clock S, until screen NAME S, until scene S, until log TEXT S, quit;\n"
                    "and, as --record writes them, touch ID down X Y, touch ID move X Y, touch ID up,\n"
                    "touch cancel, key NAME down, key NAME up, key release, call NAME (a handler, as\n"
-                   "invoke) and screen W H (reports that run no frame).\n"
+                   "invoke), screen W H, stick X Y (a game controller's stick, -1 to 1 each) and\n"
+                   "focus lost, focus gained (the window's focus): reports that run no frame.\n"
                    "\n"
                    "Exit status: 0 after a normal end, 2 for a bad command line or a script error,\n"
                    "3 when a script's `until` ran out of time or a replay parts from its recording,\n"
@@ -351,6 +373,19 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         if (std::string error = kFlags[i].apply(options, parser.values[i]); !error.empty()) {
             return {std::nullopt, error};
         }
+    }
+    // Of --fullscreen and --windowed the later one counts, as for a flag given twice.
+    std::string_view windowChoice;
+    for (std::string_view arg : args) {
+        if (arg == "--fullscreen" || arg == "--windowed") {
+            windowChoice = arg;
+            options.fullscreen = arg == "--fullscreen";
+        }
+    }
+    if (!windowChoice.empty() && (options.headless || options.replay)) {
+        return {std::nullopt, std::string(windowChoice) + ": " +
+                                  (options.headless ? "--headless" : "--replay") +
+                                  " runs the game without a window"};
     }
     return {options, {}};
 }

@@ -36,8 +36,12 @@ struct Options {
     std::optional<int> levels;    ///< --levels N: autoplay stops after N finished levels. [Limit: >= 1]
     /// --strategy NAME: how the built-in player steers. [Limit: best, worse, left, right, middle, straight]
     std::string strategy = "best";
-    int screenWidth = 540;                 ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
-    int screenHeight = 960;                ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
+    int screenWidth = 540;    ///< --screen WxH: width in pixels. [Limit: 1..kMaxScreenSide]
+    int screenHeight = 960;   ///< --screen WxH: height in pixels. [Limit: 1..kMaxScreenSide]
+    bool screenGiven = false; ///< --screen was given (it wins over the remembered window size).
+    /// --fullscreen (true) or --windowed (false), the later of the two; empty: as the window was
+    /// last time (the data folder's window.json). Refused with --headless and --replay.
+    std::optional<bool> fullscreen;
     std::optional<std::string> screenshot; ///< --screenshot FILE: PNG of the last frame.
     std::optional<std::string> record;     ///< --record DIR: write the run as a replayable folder.
     std::optional<std::string> replay;     ///< --replay DIR: play a recorded folder headless.

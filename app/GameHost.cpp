@@ -128,11 +128,12 @@ Status GameHost::Start(const Config& config) {
         analytics_->Install();
         scene_->AddSystem(*analytics_);
     }
-    if (config.deviceOutputs) {
-        OpenDeviceOutputs();
-    }
     return Status::Ok();
 }
+
+namespace {
+constexpr const char* kNoSoundDevice = "no sound device: playing silent";
+} // namespace
 
 void GameHost::OpenDeviceOutputs() {
     std::string why;
@@ -140,7 +141,9 @@ void GameHost::OpenDeviceOutputs() {
         deviceAudio_ = std::move(audio);
         engine::Service<engine::AudioDevice>::Set(deviceAudio_.get());
     } else {
-        log_.Write("GameHost: sound stays silent: " + why);
+        // One line of the game's own says so on the terminal; SDL's reason is in the log only.
+        log_.Write(std::string(kNoSoundDevice) + " (" + why + ")");
+        deviceNotices_.push_back(kNoSoundDevice);
     }
     if (auto haptics = engine::SdlHapticDevice::Open(why)) {
         deviceHaptics_ = std::move(haptics);

@@ -58,8 +58,8 @@ public:
         std::optional<int> level;
         // Tests may hand in their own store instead of the one in dataDir.
         engine::Prefs* prefsOverride = nullptr;
-        // Sound through the device's speakers and pulses through its rumble motor where it has
-        // them (the window); otherwise, and always headless, the silent and recording devices.
+        // The run plays in a window (in the browser, the log goes to its console too). Its
+        // device outputs are opened by OpenDeviceOutputs once the window is there.
         bool deviceOutputs = false;
     };
 
@@ -77,7 +77,15 @@ public:
     // What the player should know about a start that succeeded (a store file kept aside, a store
     // that cannot be written); each line is in the log too, main() prints them.
     const std::vector<std::string>& notices() const { return notices_; }
+    // What the player should know about the device outputs, word for word ("no sound device:
+    // playing silent"); main() prints each as a line of its own.
+    const std::vector<std::string>& deviceNotices() const { return deviceNotices_; }
 
+    // Sound through the device's speakers and pulses through its rumble motor where it has them
+    // (a window, once it is open: without one nothing is opened); until then, and always
+    // headless, the silent and recording devices play. A missing sound device is one of
+    // deviceNotices().
+    void OpenDeviceOutputs();
     // Runs one frame of the given length; the platform has set the input first.
     void RunFrame(float deltaSeconds);
     // Called at the start of every frame with its length, before the input is taken in
@@ -112,7 +120,6 @@ private:
     void Install();
     void Uninstall();
     void BuildScene(engine::Scene& scene, std::string_view name);
-    void OpenDeviceOutputs();
 
     engine::Log log_;
     engine::Trace trace_;
@@ -151,6 +158,7 @@ private:
     engine::AnimationSystem animation_;
     std::unique_ptr<engine::Scene> scene_;
     std::vector<std::string> notices_;
+    std::vector<std::string> deviceNotices_;
     int logSink_ = 0;
     bool installed_ = false;
 };

@@ -290,6 +290,13 @@ GameLoop::Flow GameLoop::Execute(const ScriptSource& script, const ScriptCommand
     case ScriptCommandKind::Screen:
         input.SetScreenSize({command.width, command.height});
         return Flow::Continue;
+    case ScriptCommandKind::Stick:
+        // The game controller's stick, as the platform reports it; no frame runs.
+        input.SetStick({command.x, command.y});
+        return Flow::Continue;
+    case ScriptCommandKind::Focus:
+        input.SetFocus(command.focus == "gained");
+        return Flow::Continue;
     case ScriptCommandKind::Clock:
         if (engine::ManualClock* clock = host_.manualClock()) {
             clock->Advance(command.seconds);

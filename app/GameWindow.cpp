@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/GameHost.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Service.h"
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/GlRenderer.h"
 #include "engine/platform/SdlInput.h"
@@ -38,15 +40,50 @@ bool StatsWanted() {
 
 GameWindow::GameWindow(GameHost& host) : host_(host) {}
 
-std::unique_ptr<GameWindow> GameWindow::OpenWindow(GameHost& host, glm::ivec2 size, int fps, bool realTime,
-                                                   std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::OpenWindow(GameHost& host, const WindowSettings& look, int fps,
+                                                   bool realTime, std::string& error) {
     std::unique_ptr<GameWindow> window(new GameWindow(host));
     window->realTime_ = realTime;
     window->period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    if (!window->Build(true, size, error)) {
+    if (!window->Build(true, {look.width, look.height}, error)) {
         return nullptr;
     }
+    if (look.fullscreen) {
+        std::string why;
+        if (!window->window_->SetFullscreen(true, why)) {
+            host.log().Write("GameWindow: " + why);
+        }
+        host.input().SetScreenSize(window->window_->drawableSize());
+    }
     return window;
+}
+
+WindowSettings GameWindow::settings() const {
+    WindowSettings now;
+    if (window_) {
+        glm::ivec2 size = window_->windowedSize();
+        now.fullscreen = window_->fullscreen();
+        now.width = size.x;
+        now.height = size.y;
+    }
+    return now;
+}
+
+void GameWindow::FollowWindowKeys() {
+    if (input_->TakeFullscreenToggle()) {
+        std::string why;
+        if (!window_->SetFullscreen(!window_->fullscreen(), why)) {
+            host_.log().Write("GameWindow: " + why);
+        }
+    }
+    // Away from the window the game is silent; the sound comes back with the focus.
+    bool mute = !host_.input().focused();
+    if (mute != muted_) {
+        muted_ = mute;
+        if (engine::AudioDevice* audio = engine::Service<engine::AudioDevice>::TryGet()) {
+            audio->SetMuted(mute);
+        }
+    }
 }
 
 std::unique_ptr<GameWindow> GameWindow::OpenOffscreen(GameHost& host, glm::ivec2 size, std::string& error) {
@@ -69,6 +106,10 @@ bool GameWindow::Build(bool window, glm::ivec2 size, std::string& error) {
     }
     if (window) {
         input_ = std::make_unique<engine::SdlInput>(host_.input(), &host_.keyboard());
+        std::string why;
+        if (!input_->OpenControllers(why)) {
+            host_.log().Write("GameWindow: " + why);
+        }
         renderer_->SetDrawToWindow(true);
         host_.input().SetScreenSize(window_->drawableSize());
     }
@@ -109,6 +150,7 @@ bool GameWindow::BeforeFrame(float& seconds) {
     }
     lastFrame_ = now;
     bool open = input_->Pump(window_->windowSize(), window_->drawableSize(), Seconds(now.time_since_epoch()));
+    FollowWindowKeys();
     host_.input().SetScreenSize(window_->drawableSize());
     frameStart_ = Clock::now();
     return open;

@@ -9,6 +9,7 @@
 
 #include "app/FrameHooks.h"
 #include "app/FrameTimes.h"
+#include "app/WindowSettings.h"
 
 namespace engine {
 class GlRenderer;
@@ -26,6 +27,10 @@ class GameHost;
 // kMaxFrameSeconds, and are paced to --fps when the driver gives no vsync; with a script every
 // frame has the fixed frame time, so a script plays as it does headless.
 //
+// The window also does what the window's own keys ask (SdlInput): F11 and Alt+Enter switch full
+// screen; it reads game controllers, plugged in before or while the game runs; and it mutes the
+// sound while it has no focus (the level pauses through the input, ScreenKeys).
+//
 // A headless run that wants a --screenshot opens the offscreen kind instead: a GL context and a
 // renderer that draws only when asked, never to a window.
 //
@@ -36,9 +41,10 @@ public:
     // not throw the crowd across the track. Seconds.
     static constexpr float kMaxFrameSeconds = 0.1f;
 
-    // A window of `size` pixels titled "shamble"; nullptr with the reason.
-    static std::unique_ptr<GameWindow> OpenWindow(GameHost& host, glm::ivec2 size, int fps, bool realTime,
-                                                  std::string& error);
+    // A window of `look`'s size (inside the display's usable area) titled "shamble", full screen
+    // when `look` says so; nullptr with the reason.
+    static std::unique_ptr<GameWindow> OpenWindow(GameHost& host, const WindowSettings& look, int fps,
+                                                  bool realTime, std::string& error);
     // An offscreen context for screenshots of headless runs; nullptr with the reason.
     static std::unique_ptr<GameWindow> OpenOffscreen(GameHost& host, glm::ivec2 size, std::string& error);
     ~GameWindow() override;
@@ -49,6 +55,8 @@ public:
     void AfterFrame() override;
     bool realTime() const override { return realTime_; }
     bool isWindow() const { return input_ != nullptr; }
+    // How the window is now, to be remembered: full screen or not, and its size as a window.
+    WindowSettings settings() const;
 
     // Draws the scene as it stands into a PNG of the screen's size.
     bool Screenshot(const std::filesystem::path& path, std::string& error);
@@ -60,6 +68,8 @@ private:
     using Clock = std::chrono::steady_clock;
     GameWindow(GameHost& host);
     bool Build(bool window, glm::ivec2 size, std::string& error);
+    // The window's keys and focus after the events of a frame.
+    void FollowWindowKeys();
 
     GameHost& host_;
     std::unique_ptr<engine::SdlWindow> window_;
@@ -71,6 +81,7 @@ private:
     Clock::time_point nextFrame_{};
     Clock::time_point frameStart_{};
     bool firstFrame_ = true;
+    bool muted_ = false;
 
     // Frame figures: the time between frame starts, and inside a frame the update, the drawing
     // (gathering and issuing) and the swap with the pacing wait after it. Seconds.

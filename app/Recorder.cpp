@@ -261,7 +261,10 @@ bool Recorder::Attach(GameHost& host, RecordedRun run, std::string& error) {
         if (report.kind == Kind::CancelAll) {
             recordedFingers_.clear();
         }
-        std::string finger = std::to_string(RecordedFinger(report.fingerId, report.kind == Kind::Down));
+        const bool fingerReport =
+            report.kind == Kind::Down || report.kind == Kind::Move || report.kind == Kind::Up;
+        std::string finger =
+            fingerReport ? std::to_string(RecordedFinger(report.fingerId, report.kind == Kind::Down)) : "";
         if (report.kind == Kind::Up) {
             recordedFingers_.erase(report.fingerId);
         }
@@ -279,6 +282,15 @@ bool Recorder::Attach(GameHost& host, RecordedRun run, std::string& error) {
             break;
         case Kind::CancelAll:
             WriteLine("touch cancel");
+            break;
+        case Kind::Stick:
+            WriteLine("stick " + Exact(report.position.x) + " " + Exact(report.position.y));
+            break;
+        case Kind::FocusLost:
+            WriteLine("focus lost");
+            break;
+        case Kind::FocusGained:
+            WriteLine("focus gained");
             break;
         }
     });

@@ -36,7 +36,9 @@ constexpr std::int64_t kMaxLocalOffset = 2 * 24 * 3600;
 // --record DIR: writes a run as a folder that --replay plays again headless, frame for frame:
 //
 //   DIR/script.txt  every frame as `frame DT` (its real length in a window) with what came
-//                   before it: finger reports as `touch` lines, keys as `key`, a handler called
+//                   before it: finger reports as `touch` lines, keys as `key` (a game controller's
+//                   buttons among them), the controller's stick as `stick`, the window's focus as
+//                   `focus`, a handler called
 //                   by name (a script's `invoke`) as `call`, a new screen size as `screen`, and `clock` where
 //                   the device clock was moved by more than the frames' time;
 //   DIR/store/      a consistent copy of the data folder as it was before the game opened it;

@@ -163,6 +163,7 @@ constexpr CommandForm kCommands[] = {
     {"quit", ScriptCommandKind::Quit},     {"frame", ScriptCommandKind::Frame},
     {"touch", ScriptCommandKind::Touch},   {"key", ScriptCommandKind::Key},
     {"screen", ScriptCommandKind::Screen}, {"call", ScriptCommandKind::Call},
+    {"stick", ScriptCommandKind::Stick},   {"focus", ScriptCommandKind::Focus},
 };
 
 constexpr std::string_view kUntilUsage = "until screen NAME S, until scene S or until log TEXT S";
@@ -256,6 +257,13 @@ bool ParseKey(const std::vector<std::string_view>& words, ScriptCommand& command
     return true;
 }
 
+bool StickSide(std::string_view word, float& out, LineParser& p) {
+    if (!p.Finite(word, out)) {
+        return false;
+    }
+    return (out >= -1.0f && out <= 1.0f) || p.Fail(word, "is not a stick position from -1 to 1");
+}
+
 bool ScreenSide(std::string_view word, int& out, LineParser& p) {
     std::int64_t side = 0;
     if (!p.FrameCount(word, side)) {
@@ -320,6 +328,16 @@ bool ParseWords(const std::vector<std::string_view>& words, ScriptCommand& comma
         }
         command.text = std::string(words[1]);
         return true;
+    case K::Stick:
+        return p.Count(words, 2, "stick X Y") && StickSide(words[1], command.x, p) &&
+               StickSide(words[2], command.y, p);
+    case K::Focus:
+        if (!p.Count(words, 1, "focus lost or focus gained")) {
+            return false;
+        }
+        command.focus = std::string(words[1]);
+        return command.focus == "lost" || command.focus == "gained" ||
+               p.Fail(words[1], "is not lost or gained (focus lost, focus gained)");
     case K::Screen:
         return p.Count(words, 2, "screen W H") && ScreenSide(words[1], command.width, p) &&
                ScreenSide(words[2], command.height, p);

@@ -44,6 +44,8 @@ enum class ScriptCommandKind {
     Key,         // key NAME, key NAME down, key NAME up, key release
     Screen,      // screen W H
     Call,        // call NAME
+    Stick,       // stick X Y
+    Focus,       // focus lost, focus gained
     UntilScreen, // until screen NAME S
     UntilScene,  // until scene S
     UntilLog,    // until log TEXT S
@@ -76,8 +78,11 @@ struct ScriptCommand {
     /// "up" (no frame runs), or "release" (every key lets go, as when the window loses focus; no
     /// frame runs); `text` is its name as Keyboard::KeyName writes it.
     std::string key;
+    /// focus: "lost" or "gained", the window's keyboard focus; no frame runs.
+    std::string focus;
     /// down, move: the finger's position; drag: the offset (DX, DY) it moves by. Pixels from the
-    /// bottom-left corner of the screen, finite, not clamped to the screen.
+    /// bottom-left corner of the screen, finite, not clamped to the screen. stick: the game
+    /// controller's stick, x right and y up [Limit: -1..1 each]; no frame runs.
     float x = 0.0f;
     float y = 0.0f;
     float distance = 0.0f; ///< pinch: change of the distance between the fingers, pixels (< 0 closes).

@@ -31,6 +31,12 @@ namespace {
 using app::ExitCode;
 using app::Status;
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowser = true;
+#else
+constexpr bool kBrowser = false;
+#endif
+
 void Say(const std::string& message) {
     std::cerr << "shamble: " << message << '\n';
 }
@@ -236,10 +242,11 @@ private:
         return script_ ? Status::Ok() : Status::Fail(ExitCode::BadInput, error);
     }
 
-    app::GameHost::Config HostConfig(const std::filesystem::path& assets) const {
+    app::GameHost::Config HostConfig(const std::filesystem::path& assets) {
+        dataDir_ = options_.dataDir ? std::filesystem::path(*options_.dataDir) : app::DefaultDataDir();
         app::GameHost::Config config;
         config.assetsDir = assets;
-        config.dataDir = options_.dataDir ? std::filesystem::path(*options_.dataDir) : app::DefaultDataDir();
+        config.dataDir = dataDir_;
         using Clock = std::chrono::system_clock;
         config.seed = options_.seed ? static_cast<std::uint32_t>(*options_.seed)
                       : options_.headless
@@ -289,10 +296,29 @@ private:
         std::string error;
         glm::ivec2 size{options_.screenWidth, options_.screenHeight};
         if (!options_.headless) {
-            window_ = app::GameWindow::OpenWindow(host_, size, options_.fps, script_ == nullptr, error);
+            // The window as it was last time, unless the command line says otherwise. (In the
+            // browser the page sizes the canvas, and nothing is kept.)
+            app::WindowSettings look;
+            if (!kBrowser) {
+                std::string note;
+                look = app::WindowSettings::Load(dataDir_, note);
+                if (!note.empty()) {
+                    host_.log().Write(note);
+                }
+            }
+            if (options_.screenGiven) {
+                look.width = size.x;
+                look.height = size.y;
+            }
+            look.fullscreen = options_.fullscreen.value_or(look.fullscreen);
+            window_ = app::GameWindow::OpenWindow(host_, look, options_.fps, script_ == nullptr, error);
             if (!window_) {
                 return Status::Fail(ExitCode::Failure, "the game window cannot be opened: " + error +
                                                            " (--headless runs the game without one)");
+            }
+            host_.OpenDeviceOutputs();
+            for (const std::string& notice : host_.deviceNotices()) {
+                std::cerr << notice << '\n';
             }
         } else if (options_.screenshot) {
             window_ = app::GameWindow::OpenOffscreen(host_, size, error);
@@ -358,6 +384,11 @@ private:
         if (window_) {
             window_->ReportStats();
         }
+        // How the window was is remembered for the next start; a settings file that cannot be
+        // written costs the player nothing of the game, so the run's status stays as it is.
+        if (!kBrowser && window_ && window_->isWindow() && !window_->settings().Save(dataDir_, error)) {
+            Say(error);
+        }
         if (!recorder_.Close(error)) {
             Note(Status::Fail(ExitCode::Failure, error));
         }
@@ -393,6 +424,8 @@ private:
 
     app::Options options_;
     std::filesystem::path assets_;
+    // The data folder of the run (the store, the window's settings).
+    std::filesystem::path dataDir_;
     std::optional<app::RecordedRun> replay_;
     app::ReplayCheck replayCheck_;
     bool replayChecked_ = false;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
 #include "engine/time/Time.h"
 #include "feedback/MyAudioHelper.h"
 
@@ -79,8 +80,60 @@ bool GlobalTouchManager3::IsDoubleClick() {
     return false;
 }
 
+glm::vec2 GlobalTouchManager3::StickDirection(const engine::Input& input) {
+    glm::vec2 direction = input.stick();
+    if (direction == glm::vec2(0.0f)) {
+        if (const engine::Keyboard* keys = engine::Service<engine::Keyboard>::TryGet()) {
+            direction = {keys->GetAxisRaw("Horizontal"), keys->GetAxisRaw("Vertical")};
+        }
+    }
+    float length = glm::length(direction);
+    return length > 1.0f ? direction / length : direction;
+}
+
+void GlobalTouchManager3::RaiseStickMove(const engine::Input& input, glm::vec2 position) {
+    // As a finger's move over the UI is no game input, a dialog over the play area takes none.
+    if (input.IsOverUi(position)) {
+        return;
+    }
+    isTouchDown = true;
+    mouseDelta = glm::vec3(position - stickPosition_, 0.0f);
+    stickPosition_ = position;
+    TouchMoveEvent.Raise(mouseDelta);
+    TouchMoveEvent2.Raise({position.x, position.y, 0.0f});
+}
+
+bool GlobalTouchManager3::StickStep(const engine::Input& input) {
+    const glm::vec2 direction = StickDirection(input);
+    const bool fingerOnScreen = input.touchCount() > 0;
+    const glm::vec2 centre = glm::vec2(input.screenSize()) * 0.5f;
+    if (stickSteering_) {
+        if (direction == glm::vec2(0.0f) || fingerOnScreen) {
+            EndSteering();
+            return !fingerOnScreen;
+        }
+        RaiseStickMove(input, centre + direction * kStickReach);
+        return true;
+    }
+    if (direction == glm::vec2(0.0f) || fingerOnScreen || steeringFinger_ || input.IsOverUi(centre)) {
+        return false;
+    }
+    stickSteering_ = true;
+    mouseDelta = glm::vec3(0.0f);
+    stickPosition_ = centre;
+    if (TouchDownEvent.HasHandlers()) {
+        TouchDownEvent.Raise({centre.x, centre.y, 0.0f});
+    }
+    RaiseStickMove(input, centre + direction * kStickReach);
+    return true;
+}
+
 void GlobalTouchManager3::OnUpdate() {
     const engine::Input& input = TouchInput();
+    if (StickStep(input)) {
+        RebounceScale();
+        return;
+    }
     if (input.touchCount() == 0) {
         EndSteering();
         return;
@@ -302,11 +355,13 @@ void GlobalTouchManager3::OnDisable() {
 }
 
 void GlobalTouchManager3::EndSteering() {
-    // The one place a finger-up is raised: once for the finger whose down was raised.
-    if (!steeringFinger_) {
+    // The one place a finger-up is raised: once for the finger (or the stick) whose down was
+    // raised.
+    if (!steeringFinger_ && !stickSteering_) {
         return;
     }
     steeringFinger_.reset();
+    stickSteering_ = false;
     isTouchDown = false;
     TouchUpEvent.Raise();
 }

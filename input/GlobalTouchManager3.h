@@ -27,6 +27,14 @@ namespace game {
 // events fell into frames. The event lists are static and
 // outlive the hub; subscribers leave them when they are destroyed.
 //
+// The stick steers as a finger does: while no finger is on the screen, a game controller's stick
+// (Input::stick) or, when it rests, the arrow keys and W, A, S, D (the keyboard's raw axes) act
+// as a finger pressed at the screen's centre and moved kStickReach pixels the stick's way. The
+// press is judged over the UI as a finger's is (a press that would land on a button or a dialog
+// does not start), the move is raised in every frame the stick is held, so that a held stick
+// goes on climbing as a steady drag does, and letting go raises the up. A finger that touches
+// the screen takes over at once.
+//
 // After the events of a frame the hub runs its zoom step on `selectedCam`: with two or more
 // touches the pinch (DoModelScale) changes the camera's orthographic size, with one the rebound
 // (RebounceScale) eases the size back into minScale..maxScale. The pan operations below
@@ -85,10 +93,14 @@ public:
     static constexpr float kBoundaryMinZ = -5.0f;
     static constexpr float kBoundaryMaxZ = 15.0f;
     static constexpr float kBoundaryStep = 5.0f;
+    // How far from the screen's centre the stick's finger is moved at full tilt, pixels.
+    static constexpr float kStickReach = 100.0f;
 
     static void Describe(engine::FieldTable& table);
 
     static GlobalTouchManager3* GetInstance();
+    // Whether the stick (or the steering keys) steers now, as a finger at the screen's centre.
+    bool IsStickSteering() const { return stickSteering_; }
 
     bool IsTouchValid() const;
     bool IsTouchBegan() const;
@@ -131,8 +143,17 @@ private:
     void EndSteering();
     // The scene's touch hub; it reads as absent once its object is gone.
     static inline engine::Ref<GlobalTouchManager3> instance_;
+    // The stick's turn in a frame; true when the stick steers and no finger is read.
+    bool StickStep(const engine::Input& input);
+    // The stick's way (the controller's, else the keys'), at most 1 long.
+    static glm::vec2 StickDirection(const engine::Input& input);
+    void RaiseStickMove(const engine::Input& input, glm::vec2 position);
+
     // The finger whose down was raised and which steers until it lifts; none between touches.
     std::optional<int> steeringFinger_;
+    // The stick steers (its down was raised), and where its finger was last raised, pixels.
+    bool stickSteering_ = false;
+    glm::vec2 stickPosition_{0.0f};
 };
 
 } // namespace game

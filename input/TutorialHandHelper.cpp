@@ -3,12 +3,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
+#include "input/GlobalTouchManager3.h"
 
 namespace game {
 
 void TutorialHandHelper::OnUpdate() {
     engine::Input* input = engine::Service<engine::Input>::TryGet();
     if (input == nullptr) {
+        return;
+    }
+    // The stick or the steering keys steer: the player is playing without a finger.
+    if (GlobalTouchManager3* hub = GlobalTouchManager3::GetInstance(); hub && hub->IsStickSteering()) {
+        gameObject().SetActive(false);
         return;
     }
     for (const engine::Touch& touch : input->touches()) {

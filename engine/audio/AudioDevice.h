@@ -23,6 +23,9 @@ public:
     // change pitch play at 1], loop: until stopped.
     virtual VoiceId Start(const AudioClip& clip, float volume, float pitch, bool loop) = 0;
     virtual void Stop(VoiceId voice) = 0;
+    // Silences every voice, playing or still to start, or lets them be heard again; they play on
+    // either way (the window muted while it has no focus). Nothing here: a silent device is.
+    virtual void SetMuted(bool /*muted*/) {}
 };
 
 // A device with no output that keeps what it was asked to play, in order: the last kMaxKept

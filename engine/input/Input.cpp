@@ -51,7 +51,26 @@ void Input::CancelAll() {
     }
 }
 
+void Input::SetStick(glm::vec2 direction) {
+    if (direction == stick_) {
+        return;
+    }
+    Observe(Report::Kind::Stick, 0, direction);
+    stick_ = direction;
+}
+
+void Input::SetFocus(bool focused) {
+    if (focused == focused_) {
+        return;
+    }
+    Observe(focused ? Report::Kind::FocusGained : Report::Kind::FocusLost, 0, glm::vec2(0.0f));
+    focused_ = focused;
+    focusLostSince_ = focusLostSince_ || !focused;
+}
+
 void Input::BeginFrame() {
+    focusLostShown_ = focusLostSince_;
+    focusLostSince_ = false;
     // Fingers whose end was shown last frame are gone now.
     std::erase_if(fingers_, [](const Finger& finger) { return finger.endedShown; });
     touches_.clear();

@@ -34,7 +34,8 @@ class Input {
 public:
     // One finger report as the platform made it, for a recorder.
     struct Report {
-        enum class Kind { Down, Move, Up, CancelAll };
+        // Stick: `position` is the new stick direction; FocusLost / FocusGained: the window's.
+        enum class Kind { Down, Move, Up, CancelAll, Stick, FocusLost, FocusGained };
         Kind kind = Kind::Down;
         int fingerId = 0;
         glm::vec2 position{0.0f};
@@ -47,6 +48,18 @@ public:
     void FingerUp(int fingerId);
     // Lifts every finger (the window lost focus).
     void CancelAll();
+
+    // The game controller's stick as the platform reads it: x right, y up, each -1..1, zero
+    // inside the stick's dead zone. The touch hub steers with it as with a finger pressed at the
+    // screen's centre. Reported (and recorded) only when it changes.
+    void SetStick(glm::vec2 direction);
+    glm::vec2 stick() const { return stick_; }
+
+    // The window gained or lost the keyboard focus (the player switched to another program).
+    // A loss shows in focusLost() for the one frame after it.
+    void SetFocus(bool focused);
+    bool focused() const { return focused_; }
+    bool focusLost() const { return focusLostShown_; }
 
     // Turns the reports since the last frame into this frame's touches.
     void BeginFrame();
@@ -103,6 +116,10 @@ private:
     glm::vec2 pointer_{0.0f};
     std::vector<Touch> touches_;
     glm::ivec2 screenSize_{540, 960};
+    glm::vec2 stick_{0.0f};
+    bool focused_ = true;
+    bool focusLostSince_ = false;
+    bool focusLostShown_ = false;
 };
 
 } // namespace engine

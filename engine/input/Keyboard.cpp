@@ -30,6 +30,9 @@ constexpr NamedKey kKeyNames[] = {
     {"p", Key::P},
     {"back", Key::Back},
     {"ac back", Key::Back},
+    {"return", Key::Return},
+    {"enter", Key::Return},
+    {"keypad enter", Key::Return},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -11,8 +11,26 @@ namespace engine {
 class Input;
 
 // The keys the game reads. Only these are tracked; the platform drops every other key.
-// Escape, P and Back (a phone's back key) are the screens' keys: pause, resume, close a dialog.
-enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C, N, Escape, P, Back };
+// Escape, P and Back (a phone's back key) are the screens' keys: pause, resume, close a dialog;
+// Return (Enter, and a game controller's A button) presses the screen's main button. The arrows
+// and W, A, S, D also steer the lead character in the game scene (the touch hub).
+enum class Key {
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    A,
+    D,
+    S,
+    W,
+    Space,
+    C,
+    N,
+    Escape,
+    P,
+    Back,
+    Return
+};
 
 // The keyboard of the current frame, with the named axes and buttons that desktop movers read:
 //
@@ -32,7 +50,7 @@ enum class Key { LeftArrow, RightArrow, UpArrow, DownArrow, A, D, S, W, Space, C
 // keys are let go, and jump to 0 first when the direction reverses, so a mover turns at once.
 class Keyboard {
 public:
-    static constexpr std::size_t kKeyCount = 14;
+    static constexpr std::size_t kKeyCount = 15;
     // Axis units per second toward a held direction, and back to 0. [Limit: > 0]
     static constexpr float kAxisSensitivity = 3.0f;
     static constexpr float kAxisGravity = 3.0f;
@@ -45,7 +63,8 @@ public:
     // Lets every key go (the window lost the focus: the key-up events will never come).
     void ReleaseAll();
     // The key of a platform key name ("Left", "Right", "Up", "Down", "A", "D", "S", "W",
-    // "Space", "C", "N", "Escape", "P", "AC Back" or "Back"; letters in either case), or none
+    // "Space", "C", "N", "Escape", "P", "AC Back" or "Back", "Return", "Enter" or "Keypad Enter";
+    // letters in either case), or none
     // for a key the game does not read.
     static std::optional<Key> KeyFromName(std::string_view name);
     // The key's name as KeyFromName reads it, in lower case ("left", "space").

@@ -1,6 +1,10 @@
 #include "engine/platform/SdlAudio.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,8 +18,40 @@ namespace {
 constexpr int kChannels = 32;
 } // namespace
 
+std::string SdlAudio::DriverOrder(bool hasCard) {
+    return hasCard ? "pipewire,pulseaudio,alsa" : "pipewire,pulseaudio";
+}
+
+#ifndef __EMSCRIPTEN__
+namespace {
+// Whether ALSA lists a sound card (/proc/asound/cards holds a line per card, or a line saying
+// there is none, or is missing).
+bool HasSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line)) {
+        std::size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first])) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+#endif
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+#ifndef __EMSCRIPTEN__
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    std::string drivers;
+    if (chosen == nullptr || *chosen == '\0') {
+        drivers = DriverOrder(HasSoundCard());
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
+#endif
+    int started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+    if (started != 0) {
         error = std::string("no audio subsystem: ") + SDL_GetError();
         return nullptr;
     }
@@ -64,6 +100,10 @@ VoiceId SdlAudio::Start(const AudioClip& clip, float volume, float /*pitch*/, bo
     VoiceId voice = nextVoice_++;
     channelVoice_[static_cast<std::size_t>(channel)] = voice;
     return voice;
+}
+
+void SdlAudio::SetMuted(bool muted) {
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
 }
 
 void SdlAudio::Stop(VoiceId voice) {

@@ -13,8 +13,9 @@ namespace engine {
 
 // The sound device through SDL2_mixer: each voice is a mixer channel playing a clip's samples,
 // loaded from its WAV file on first use and kept. SDL2_mixer has no pitch control, so every
-// voice plays at pitch 1. Opened by the program where there is a sound device; headless runs
-// and machines without one use SilentAudioDevice instead.
+// voice plays at pitch 1. Opening it prints nothing of the sound libraries' own: only the
+// drivers of DriverOrder are tried, unless SDL_AUDIODRIVER names others. Opened by the program where there is
+// a sound device; headless runs and machines without one use SilentAudioDevice instead.
 class SdlAudio final : public AudioDevice {
 public:
     // The opened device, or nullptr with the reason in `error` (no sound device, no driver).
@@ -25,6 +26,12 @@ public:
 
     VoiceId Start(const AudioClip& clip, float volume, float pitch, bool loop) override;
     void Stop(VoiceId voice) override;
+    void SetMuted(bool muted) override;
+
+    // The drivers tried, in order, when the environment names none (SDL_AUDIODRIVER): the sound
+    // servers, then ALSA only where the machine has a sound card (ALSA's library prints its own
+    // lines on standard error when it has none). `hasCard` is whether it has one.
+    static std::string DriverOrder(bool hasCard);
 
 private:
     SdlAudio() = default;

@@ -23,6 +23,32 @@ int ButtonIndex(Uint8 button) {
     }
 }
 
+// The keys a controller's buttons stand for; none for a button the game does not read.
+std::optional<Key> ControllerKey(int button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return Key::Return;
+    case SDL_CONTROLLER_BUTTON_B:
+        return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_START:
+        return Key::P;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Key::UpArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Key::DownArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Key::LeftArrow;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Key::RightArrow;
+    default:
+        return std::nullopt;
+    }
+}
+
+SDL_GameController* AsController(void* controller) {
+    return static_cast<SDL_GameController*>(controller);
+}
+
 SdlInput::TouchChange ToChange(Uint32 type) {
     return type == SDL_FINGERDOWN     ? SdlInput::TouchChange::Down
            : type == SDL_FINGERMOTION ? SdlInput::TouchChange::Move
@@ -46,6 +72,117 @@ void SdlInput::EndWheelPinch() {
     pinch_.reset();
 }
 
+SdlInput::~SdlInput() {
+    for (auto& [instance, controller] : controllers_) {
+        SDL_GameControllerClose(AsController(controller.handle));
+    }
+    if (controllersStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+}
+
+bool SdlInput::OpenControllers(std::string& error) {
+    if (controllersStarted_) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("no game controllers: ") + SDL_GetError();
+        return false;
+    }
+    controllersStarted_ = true;
+    return true;
+}
+
+bool SdlInput::TakeFullscreenToggle() {
+    bool toggle = fullscreenToggle_;
+    fullscreenToggle_ = false;
+    return toggle;
+}
+
+bool SdlInput::WindowKey(int keycode, std::uint16_t modifiers, bool down, bool repeat, bool& open) {
+    const bool enter = keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER;
+    // Only the press is the window's: a release of Enter always reaches the game, so that an
+    // Enter held before Alt never stays down.
+    if (keycode == SDLK_F11 || (enter && down && (modifiers & KMOD_ALT) != 0)) {
+        if (down && !repeat) {
+            fullscreenToggle_ = true;
+        }
+        return true;
+    }
+    if (keycode == SDLK_q && (modifiers & KMOD_CTRL) != 0) {
+        if (down) {
+            open = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void SdlInput::ControllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (controllers_.count(instance) != 0) {
+        return;
+    }
+    if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) {
+        controllers_[instance].handle = controller;
+    }
+}
+
+void SdlInput::ControllerRemoved(std::int32_t instance) {
+    auto found = controllers_.find(instance);
+    if (found == controllers_.end()) {
+        return;
+    }
+    // The buttons it held and its stick let go: their releases will never come.
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        if ((found->second.held & (1u << button)) != 0) {
+            ControllerButton(instance, button, false);
+        }
+    }
+    SDL_GameControllerClose(AsController(found->second.handle));
+    controllers_.erase(found);
+    if (stickController_ == instance) {
+        stickController_.reset();
+        input_.SetStick(glm::vec2(0.0f));
+    }
+}
+
+void SdlInput::ControllerButton(std::int32_t instance, int button, bool down) {
+    auto found = controllers_.find(instance);
+    if (found == controllers_.end() || button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) {
+        return;
+    }
+    const std::uint32_t bit = 1u << button;
+    found->second.held = down ? found->second.held | bit : found->second.held & ~bit;
+    if (std::optional<Key> key = ControllerKey(button); key && keyboard_ != nullptr) {
+        keyboard_->SetKey(*key, down);
+    }
+}
+
+void SdlInput::ControllerStick(std::int32_t instance) {
+    auto found = controllers_.find(instance);
+    if (found == controllers_.end()) {
+        return;
+    }
+    SDL_GameController* controller = AsController(found->second.handle);
+    // SDL's y axis points down the screen, the game's up.
+    glm::vec2 tilt{static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX)),
+                   -static_cast<float>(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY))};
+    tilt = glm::clamp(tilt / 32767.0f, glm::vec2(-1.0f), glm::vec2(1.0f));
+    if (glm::length(tilt) < kStickDeadZone) {
+        // A stick that rests leaves the steering to the one that moves.
+        if (stickController_ == instance) {
+            input_.SetStick(glm::vec2(0.0f));
+        }
+        return;
+    }
+    stickController_ = instance;
+    input_.SetStick(tilt);
+}
+
 bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) {
     windowSize_ = windowSize;
     drawableSize_ = drawableSize;
@@ -61,6 +198,9 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 LoseFocus();
+                input_.SetFocus(false);
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                input_.SetFocus(true);
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 open = false;
             }
@@ -86,7 +226,27 @@ bool SdlInput::Pump(glm::ivec2 windowSize, glm::ivec2 drawableSize, double now) 
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            KeyChange(SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            if (!WindowKey(event.key.keysym.sym, event.key.keysym.mod, event.type == SDL_KEYDOWN,
+                           event.key.repeat != 0, open)) {
+                KeyChange(SDL_GetKeyName(event.key.keysym.sym), event.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            ControllerAdded(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            ControllerRemoved(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            ControllerButton(event.cbutton.which, event.cbutton.button,
+                             event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                ControllerStick(event.caxis.which);
+            }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -130,6 +290,13 @@ void SdlInput::LoseFocus() {
     if (keyboard_) {
         keyboard_->ReleaseAll();
     }
+    // The controllers' events do not come while the window has no focus: their sticks and
+    // buttons let go too, and count again from their next change.
+    for (auto& [instance, controller] : controllers_) {
+        controller.held = 0;
+    }
+    stickController_.reset();
+    input_.SetStick(glm::vec2(0.0f));
 }
 
 void SdlInput::MouseButton(int button, bool down, glm::vec2 at) {

@@ -1,8 +1,10 @@
 #include "engine/platform/SdlWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/platform/GlApi.h"
+#include "engine/platform/WindowPlacement.h"
 #include <SDL.h>
 
 namespace engine {
@@ -11,6 +13,28 @@ namespace {
 constexpr const char* kContextName = "no WebGL2 context";
 #else
 constexpr const char* kContextName = "no OpenGL 3.3 core context";
+#endif
+
+#ifndef __EMSCRIPTEN__
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
+// The drivers a visible window may use on the desktop: the window systems whose display the
+// environment names. Empty: there is no display. (SDL on its own would fall back to its
+// offscreen driver and run an invisible game; its Wayland probe without a Wayland session also
+// prints a line of the Wayland library's own.)
+std::string DisplayDrivers() {
+    std::string drivers;
+    if (Set("DISPLAY")) {
+        drivers = "x11";
+    }
+    if (Set("WAYLAND_DISPLAY")) {
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    }
+    return drivers;
+}
 #endif
 } // namespace
 
@@ -37,8 +61,20 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(Kind kind, glm::ivec2 size, const std
         error = offscreenError + "; " + error;
         return nullptr;
     }
+    const char* driver = nullptr;
+#ifndef __EMSCRIPTEN__
+    std::string drivers;
+    if (kind == Kind::Window && !explicitDriver) {
+        drivers = DisplayDrivers();
+        if (drivers.empty()) {
+            error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+            return nullptr;
+        }
+        driver = drivers.c_str();
+    }
+#endif
     std::unique_ptr<SdlWindow> window(new SdlWindow());
-    if (!window->Create(kind, size, title, nullptr, error)) {
+    if (!window->Create(kind, size, title, driver, error)) {
         return nullptr;
     }
     return window;
@@ -74,6 +110,10 @@ bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, con
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= kind == Kind::Window ? SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI : SDL_WINDOW_HIDDEN;
+#ifndef __EMSCRIPTEN__
+    // A window shows once it has its place, so that it never flashes where it does not fit.
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                flags);
     if (window_ == nullptr) {
@@ -98,9 +138,67 @@ bool SdlWindow::Create(Kind kind, glm::ivec2 size, const std::string& title, con
 #else
     if (kind == Kind::Window) {
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        Place(size);
+        SDL_ShowWindow(window_);
+        // The window system's frame is known once the window shows; place it again with it.
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+            top + left + bottom + right > 0) {
+            Place(size);
+        }
     }
 #endif
+    windowedSize_ = windowSize();
     return true;
+}
+
+void SdlWindow::Place(glm::ivec2 size) {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        return;
+    }
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window_, &borders.top, &borders.left, &borders.bottom, &borders.right) !=
+        0) {
+        borders = {};
+    }
+    DesktopRect placed = PlaceWindow({usable.x, usable.y, usable.w, usable.h}, size, borders);
+    SDL_SetWindowSize(window_, placed.width, placed.height);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+}
+
+bool SdlWindow::SetFullscreen(bool fullscreen, std::string& error) {
+    if (window_ == nullptr || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0) {
+        error = "an offscreen context has no full screen";
+        return false;
+    }
+    if (fullscreen == this->fullscreen()) {
+        return true;
+    }
+    if (fullscreen) {
+        windowedSize_ = windowSize();
+    }
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        error = std::string("no full screen: ") + SDL_GetError();
+        return false;
+    }
+    if (!fullscreen) {
+        // Back to the size it had as a window, which not every window system restores.
+        SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
+    }
+    return true;
+}
+
+bool SdlWindow::fullscreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+glm::ivec2 SdlWindow::windowedSize() const {
+    return fullscreen() ? windowedSize_ : windowSize();
 }
 
 SdlWindow::~SdlWindow() {

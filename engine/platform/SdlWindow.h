@@ -16,6 +16,12 @@ namespace engine {
 // Offscreen contexts come from SDL's "offscreen" video driver (EGL without any window system:
 // no X server needed); when that driver is unavailable and a display is, a hidden window on the
 // display serves instead. An SDL_VIDEODRIVER set in the environment is respected.
+//
+// A visible window needs a display: on the desktop without an SDL_VIDEODRIVER it opens on X11
+// (DISPLAY) or Wayland (WAYLAND_DISPLAY) only, and without either it is not opened at all, never
+// as an invisible offscreen one. It opens inside the usable area of its display (PlaceWindow:
+// scaled down to fit when the display is smaller, centred, frame included) and draws at the
+// drawable's size, which is the screen's pixels on a high-density display.
 class SdlWindow {
 public:
     enum class Kind {
@@ -40,6 +46,12 @@ public:
     std::string driver() const;
 
     void SetTitle(const std::string& title);
+    // Full screen on the window's display (the desktop's mode, no mode change) or back to the
+    // window; false with SDL's reason in `error`. Offscreen contexts have no full screen.
+    bool SetFullscreen(bool fullscreen, std::string& error);
+    bool fullscreen() const;
+    // The window's size as a window (what it returns to from full screen), SDL's coordinates.
+    glm::ivec2 windowedSize() const;
     // Shows the frame just drawn; with vsync it waits for the display.
     void Swap();
 
@@ -47,11 +59,15 @@ private:
     SdlWindow() = default;
     // `driver` names the SDL video driver; nullptr: SDL's choice (or SDL_VIDEODRIVER).
     bool Create(Kind kind, glm::ivec2 size, const std::string& title, const char* driver, std::string& error);
+    // Sizes and moves the window inside its display's usable area, frame included.
+    void Place(glm::ivec2 size);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
     bool videoStarted_ = false;
+    // The window's size before it went full screen.
+    glm::ivec2 windowedSize_{0};
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,10 @@ TEST(CommandLineTest, BadCommandLinesSayWhatIsWrong) {
         {{"--script", "--headless"}, "--script needs a value: --script FILE"},
         {{"--screen", "--help=no"}, "--screen needs a value: --screen WxH"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+        // A window's flags where no window opens.
+        {{"--headless", "--fullscreen"}, "--fullscreen: --headless runs the game without a window"},
+        {{"--windowed", "--replay", "rec"}, "--windowed: --replay runs the game without a window"},
         {{"--autoplay="}, "--autoplay takes no value"},
         {{"--strategy", "zigzag"},
          "--strategy: \"zigzag\" is not one of best, worse, left, right, middle, straight"},
@@ -223,6 +228,28 @@ TEST(CommandLineTest, VersionWinsOverEverythingButHelp) {
     EXPECT_FALSE(help.options->version);
 }
 
+TEST(CommandLineTest, TheLaterOfFullscreenAndWindowedCounts) {
+    struct Row {
+        std::vector<std::string_view> args;
+        std::optional<bool> fullscreen;
+    };
+    const Row rows[] = {
+        {{}, std::nullopt},
+        {{"--fullscreen"}, true},
+        {{"--windowed"}, false},
+        {{"--fullscreen", "--windowed"}, false},
+        {{"--windowed", "--fps", "30", "--fullscreen"}, true},
+    };
+    for (const Row& row : rows) {
+        CommandLineResult result = app::ParseCommandLine(std::span<const std::string_view>(row.args));
+        ASSERT_TRUE(result.options) << result.error;
+        EXPECT_EQ(result.options->fullscreen, row.fullscreen) << row.args.size();
+    }
+    // --screen says it was given, so that it wins over the size the window had last time.
+    const std::string_view screen[] = {"--screen", "540x960"};
+    EXPECT_TRUE(app::ParseCommandLine(std::span<const std::string_view>(screen)).options->screenGiven);
+}
+
 TEST(CommandLineTest, ArgvSkipsTheProgramName) {
     const char* argv[] = {"--nope", "--fps", "25", nullptr};
     CommandLineResult result = app::ParseCommandLine(3, argv);
@@ -250,6 +277,11 @@ TEST(CommandLineTest, UsageNamesEveryFlagAndItsDefault) {
     EXPECT_NE(usage.find("--replay DIR"), std::string::npos);
     EXPECT_NE(usage.find("frame DT"), std::string::npos);
     EXPECT_NE(usage.find("--version"), std::string::npos);
+    // The window's keys are listed with the flags.
+    for (const char* key :
+         {"F11 or Alt+Enter", "Ctrl+Q", "Escape or P", "W, A, S, D", "Enter", "stick X Y", "focus lost"}) {
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+    }
 }
 
 } // namespace

@@ -55,6 +55,10 @@ std::string Describe(const ScriptCommand& c) {
         return s + (c.key == "release" ? std::string() : " " + c.text) + " " + c.key;
     case ScriptCommandKind::Screen:
         return s + " " + std::to_string(c.width) + " " + std::to_string(c.height);
+    case ScriptCommandKind::Stick:
+        return s + " " + Number(c.x) + " " + Number(c.y);
+    case ScriptCommandKind::Focus:
+        return s + " " + c.focus;
     case ScriptCommandKind::UntilScreen:
         return s + " screen " + c.text + " " + Number(c.seconds);
     case ScriptCommandKind::UntilScene:
@@ -111,6 +115,11 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
                        "key release\n"
                        "screen 600 1000\n"
                        "call GameView.ClickWinViewBtn\n"
+                       "key Return\n"
+                       "stick 0.5 -1\n"
+                       "stick 0 0\n"
+                       "focus lost\n"
+                       "focus gained\n"
                        "quit";
     ScriptResult result = app::ParseScript(text, "level1.txt");
     ASSERT_TRUE(result.script) << result.error;
@@ -145,7 +154,12 @@ TEST(ScriptTest, EveryCommandWithLineNumbersCountingBlankAndCommentLines) {
         "30 key release",
         "31 screen 600 1000",
         "32 call GameView.ClickWinViewBtn",
-        "33 quit",
+        "33 key return tap",
+        "34 stick 0.5 -1",
+        "35 stick 0 0",
+        "36 focus lost",
+        "37 focus gained",
+        "38 quit",
     };
     EXPECT_EQ(DescribeAll(result), expected);
 }
@@ -232,6 +246,11 @@ TEST(ScriptTest, BadLinesNameTheFileTheLineAndTheFault) {
         {"screen 540 100000", "s.txt:1: screen: \"100000\" is not a screen side from 1 to 16384 pixels"},
         {"screen 540", "s.txt:1: screen takes 2 arguments (screen W H), got 1"},
         {"call", "s.txt:1: call takes 1 argument (call NAME), got 0"},
+        {"stick 0.5", "s.txt:1: stick takes 2 arguments (stick X Y), got 1"},
+        {"stick 1.5 0", "s.txt:1: stick: \"1.5\" is not a stick position from -1 to 1"},
+        {"stick 0 nan", "s.txt:1: stick: \"nan\" is not a finite number"},
+        {"focus", "s.txt:1: focus takes 1 argument (focus lost or focus gained), got 0"},
+        {"focus away", "s.txt:1: focus: \"away\" is not lost or gained (focus lost, focus gained)"},
         // One line limit for a file and a pipe alike.
         {"wait 1\nwait 1 # ", "s.txt:2: the line is longer than 4096 bytes"},
         {"wait abc", "s.txt:1: wait: \"abc\" is not a number"},

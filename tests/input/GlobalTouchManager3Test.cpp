@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
 
 namespace game {
 namespace {
@@ -212,6 +213,61 @@ TEST_F(TouchHubTest, SecondFingerDoesNotDriveTheEvents) {
     // With two fingers down, a move of the first finger raises nothing (one touch or the
     // primary button is needed), and the second finger never does.
     EXPECT_EQ(log, (std::vector<std::string>{"down 10,10"}));
+}
+
+// The stick (a controller's, or the keys') is a finger pressed at the screen's centre (270, 480
+// on the default screen) and moved 100 pixels its way, raised in every frame it is held.
+TEST_F(TouchHubTest, TheStickSteersAsAFingerAtTheCentre) {
+    engine::Keyboard keys;
+    engine::Service<engine::Keyboard>::Scoped installKeys{keys};
+    auto keyFrame = [&] {
+        keys.BeginFrame(1.0f / 60.0f);
+        Frame();
+    };
+
+    // Held for two frames, then let go.
+    input.SetStick({1.0f, 0.0f});
+    keyFrame();
+    keyFrame();
+    input.SetStick({0.0f, 0.0f});
+    keyFrame();
+    keyFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 270,480", "move 100,0", "move2 370,480", "move 0,0",
+                                             "move2 370,480", "up"}));
+
+    // The keys steer while the stick rests; opposite keys cancel, a diagonal is 1 long.
+    log.clear();
+    keys.SetKey(engine::Key::W, true);
+    keys.SetKey(engine::Key::D, true);
+    keyFrame();
+    keys.SetKey(engine::Key::W, false);
+    keys.SetKey(engine::Key::D, false);
+    keyFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"down 270,480", "move 70,70", "move2 340,550", "up"}));
+
+    // A finger takes over from the stick at once, and the stick waits until it lifts.
+    log.clear();
+    input.SetStick({0.0f, -1.0f});
+    keyFrame();
+    input.FingerDown(0, {100, 100});
+    keyFrame();
+    input.FingerUp(0);
+    keyFrame();
+    keyFrame();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"down 270,480", "move 0,-100", "move2 270,380", "up", "down 100,100",
+                                        "up", "down 270,480", "move 0,-100", "move2 270,380"}));
+
+    // A press at the centre that lands on the UI (a button, a dialog) does not start; its moves
+    // over the UI are not raised either.
+    log.clear();
+    input.SetStick({0.0f, 0.0f});
+    keyFrame();
+    log.clear();
+    input.SetUiHitTest([](glm::vec2 p) { return p.y > 400.0f && p.y < 500.0f; });
+    input.SetStick({0.0f, 1.0f});
+    keyFrame();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(TouchHubTest, DoubleClickWindow) {

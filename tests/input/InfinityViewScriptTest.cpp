@@ -10,6 +10,7 @@
 #include "engine/core/Service.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "input/GlobalTouchManager3.h"
 #include "input/TutorialHandHelper.h"
 
 namespace game {
@@ -187,6 +188,18 @@ TEST_F(TutorialHandTest, ThePressThatStartedTheLevelHidesTheHandOnceItSteers) {
     Frame();
     EXPECT_TRUE(tutorial->activeSelf());
     input.FingerMove(0, {270, 340});
+    Frame();
+    EXPECT_FALSE(tutorial->activeSelf());
+}
+
+TEST_F(TutorialHandTest, SteeringWithTheStickHidesTheHand) {
+    scene.CreateObject("Hub").AddComponent<GlobalTouchManager3>();
+    Build(false, true);
+    Frame();
+    Frame();
+    EXPECT_TRUE(tutorial->activeSelf());
+    input.SetStick({0.0f, 1.0f});
+    Frame();
     Frame();
     EXPECT_FALSE(tutorial->activeSelf());
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Pausing a level, headless, as a player does it: the pause button and the keys (P, Escape, a
 # phone's back key) stop game time, the panel's three ways out (resume, restart, home) pay
-# nothing and change nothing saved, and the keys close the other dialogs. Also: the second tap
+# nothing and change nothing saved, and the keys close the other dialogs. Leaving the window
+# pauses too, and only the player resumes; Enter presses each screen's main button; the keys and
+# a controller's stick steer. Also: the second tap
 # of a quick double tap on the offline dialog's button does not reach the home screen.
 # Usage: pause.sh PATH/TO/shamble PATH/TO/assets
 set -u
@@ -139,6 +141,84 @@ SCRIPT
 check double <<'PY'
 s["money"] == 207 and s["stack"] == ["HomeView"]
 abs(s["leader"][2]) < 0.01
+PY
+
+# Leaving the window (the focus lost) pauses the level; coming back leaves the panel open until
+# the player resumes (Enter presses its resume button); leaving again while paused changes
+# nothing. On the home screen it pauses nothing.
+printf '%s\nfocus lost\nhold 1\nfocus gained\nhold 1\n' "$steer" | run away "$WORK/a"
+printf '%s\nfocus lost\nhold 1\nfocus gained\nfocus lost\nhold 1\nkey Return\nhold 0.5\n' "$steer" | run back_again "$WORK/a"
+printf 'focus lost\nwait 1\nfocus gained\nwait 0.5\n' | run away_home "$WORK/a"
+check away paused <<'PY'
+s["paused"] is True and s["stack"] == ["HomeView", "GameView", "PauseView"]
+s["leader"] == before["leader"] and s["time"] == before["time"]
+PY
+check back_again paused <<'PY'
+s["paused"] is False and s["stack"] == ["HomeView", "GameView"]
+s["leader"][2] > before["leader"][2] + 1
+screens.count("PauseView.OnEnter") == 1
+PY
+check away_home <<'PY'
+s["stack"] == ["HomeView"] and s["paused"] is False
+PY
+
+# Enter presses the screen's main button, as a tap would and only where one would act: play on
+# the home screen, next level once the win screen shows its button (not during its reveal),
+# try again on the lose screen.
+run enter_win "$WORK/c" <<'SCRIPT'
+key Return
+wait 1
+invoke GameView.ClickWinViewBtn
+key Return
+wait 4
+key Return
+until scene 3
+wait 0.5
+SCRIPT
+check enter_win <<'PY'
+s["stack"] == ["HomeView"] and s["level"] == 2 and s["money"] == 60 and s["scene_loads"] == 2
+PY
+run enter_lose "$WORK/c" <<'SCRIPT'
+key Return
+wait 1
+invoke GameView.ClickLoseViewBtn
+wait 4
+key Return
+until scene 3
+wait 0.5
+SCRIPT
+check enter_lose enter_win <<'PY'
+s["stack"] == ["HomeView"] and s["level"] == 2 and s["money"] == before["money"] + 20
+PY
+
+# The steering keys and a game controller's stick steer the lead character as a drag from the
+# screen's centre does: up the track, then to the right.
+run keys_steer "$WORK/d" <<'SCRIPT'
+key Return
+wait 0.5
+key W down
+wait 2
+key W up
+key D down
+wait 1
+key D up
+wait 0.5
+SCRIPT
+run stick_steer "$WORK/e" <<'SCRIPT'
+key Return
+wait 0.5
+stick 0 1
+wait 2
+stick 1 0
+wait 1
+stick 0 0
+wait 0.5
+SCRIPT
+check keys_steer <<'PY'
+s["leader"][2] > 5 and s["leader"][0] > 1
+PY
+check stick_steer keys_steer <<'PY'
+s["leader"] == before["leader"]
 PY
 
 if [ "$failures" -ne 0 ]; then

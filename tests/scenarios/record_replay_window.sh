@@ -2,7 +2,7 @@
 # A play of level 1 in a real window under a virtual X server, recorded with --record: a tap
 # that starts the level and a drag that steers, sent with xdotool at real frame times, then
 # SIGTERM. The recorded folder replayed headless must give the window's trace line for line
-# (less the window's note about a missing sound device),
+# (less the window's notes about a missing sound device and its settings file),
 # and a second replay of the same folder the same again (its store is copied afresh); each
 # replay compares itself with the trace the recording keeps and says it matches.
 # Skips (status 77) where no virtual X server or xdotool is installed.
@@ -76,10 +76,10 @@ done
 python3 - "$WORK" <<'PY'
 import json, sys
 work = sys.argv[1]
-# The window's note that it found no sound device is about the machine, not the play: a
-# headless replay opens no devices.
+# The window's notes about the machine, not the play (no sound device, no window settings kept
+# yet): a headless replay opens no devices and no window.
 window = [line for line in open(work + "/window.jsonl").read().splitlines()
-          if '"GameHost: sound stays silent: ' not in line]
+          if '"no sound device: playing silent' not in line and '/window.json: ' not in line]
 script = open(work + "/rec/script.txt").read().splitlines()
 problems = []
 frames = [line for line in script if line.startswith("frame ")]

@@ -3,13 +3,19 @@
 #include "engine/core/Component.h"
 #include "engine/data/FieldTable.h"
 
+namespace engine {
+class Button;
+}
+
 namespace game {
 
 class BaseContext;
 
-// The keys that go to the screen in front (ScreenKeys): Back is Escape or a phone's back key,
-// Pause the P key.
-enum class ScreenKey { Back, Pause };
+// What goes to the screen in front (ScreenKeys): Back is Escape, a phone's back key or a game
+// controller's B button, Pause the P key or the controller's Start button, Confirm Enter or the
+// controller's A button (the screen's main button, BaseView::MainButton), FocusLost the window
+// losing the focus (the level pauses).
+enum class ScreenKey { Back, Pause, Confirm, FocusLost };
 
 // The component on the root object of every screen: the four operations that the screen stack
 // calls, each with the screen's context. They do nothing here; AnimateView sets the screen's
@@ -27,6 +33,12 @@ public:
     // A screen key went down while this screen is in front: a screen closes what it has open,
     // pauses or resumes. Nothing here.
     virtual void OnScreenKey(ScreenKey key);
+    // The button that Confirm presses while this screen is in front: the one a player most often
+    // taps next (play on the home screen, resume on the pause panel, the way on from a result).
+    // None here.
+    virtual engine::Button* MainButton() { return nullptr; }
+    // Presses the main button as a tap would, when a tap would act on it now; whether it did.
+    bool PressMainButton();
 
     // Destroys the screen's own object, for a template to bind; nothing in the game calls it.
     void DestroySelf();

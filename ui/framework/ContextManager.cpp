@@ -70,7 +70,12 @@ void ContextManager::SendKey(ScreenKey key) {
     }
     std::shared_ptr<BaseContext> top = _contextStack.back();
     Lookup lookup = top->ViewType == &UIType::HomeView ? Lookup::Home : Lookup::Template;
-    ViewOf(*top, lookup).OnScreenKey(key);
+    BaseView& view = ViewOf(*top, lookup);
+    if (key == ScreenKey::Confirm) {
+        view.PressMainButton();
+    } else {
+        view.OnScreenKey(key);
+    }
 }
 
 BaseContext* ContextManager::PeekOrNull() const {

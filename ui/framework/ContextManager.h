@@ -44,7 +44,8 @@ public:
     // The top context, or nullptr when the stack is empty.
     BaseContext* PeekOrNull() const;
     // Hands a screen key to the top screen (template lookup, the home lookup for the home
-    // screen); on an empty stack, nothing.
+    // screen): Confirm presses its main button, the others go to OnScreenKey; on an empty
+    // stack, nothing.
     void SendKey(ScreenKey key);
 
     // The screens' names, bottom first (the state snapshot's `stack`).

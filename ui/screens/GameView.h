@@ -23,7 +23,8 @@ public:
     engine::Ref<engine::Button> pauseBtn;
 
     void OnEnter(BaseContext& context) override;
-    // Escape, a phone's back key and P pause, as the pause button does.
+    // Escape, a phone's back key, P and the window's loss of the focus pause, as the pause
+    // button does.
     void OnScreenKey(ScreenKey key) override;
 
     void InitView();

@@ -92,6 +92,8 @@ public:
 
     // Back (Escape, a phone's back key) closes the settings panel when it is open.
     void OnScreenKey(ScreenKey key) override;
+    // Enter and a controller's A button play, as "Tap to play" does.
+    engine::Button* MainButton() override { return startBtn.Get(); }
     // The home screen of the next load of the scene starts its level at once, as its start
     // button does, on its first frame (the pause panel's restart).
     static void PlayOnNextLoad() { playOnNextLoad_ = true; }

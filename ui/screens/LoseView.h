@@ -41,6 +41,8 @@ public:
     void InitView();
     void UpdateCoinText();
     void ClickTryAgainBtn();
+    // Enter and a controller's A button try again, once the button shows.
+    engine::Button* MainButton() override { return tryAgainBtn.Get(); }
 
     // The line under the caption for a cause: "The gunmen shot your crowd down", "Too few members
     // for the ladder", "Your crowd ran out of time at a door".

@@ -44,6 +44,8 @@ public:
     void ClickClose();
     // Back (Escape, a phone's back key) closes the dialog as its close button does.
     void OnScreenKey(ScreenKey key) override;
+    // Enter and a controller's A button take the triple amount, the dialog's better choice.
+    engine::Button* MainButton() override { return getBtn.Get(); }
     void AdsBackMoneySucc();
     void AdsBackMoneyFail();
     // Saves `count` coins, plays the coin sound and refreshes the home label a second later.

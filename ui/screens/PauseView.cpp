@@ -46,8 +46,11 @@ void PauseView::OnExit(BaseContext& context) {
     scene().SetPaused(false);
 }
 
-void PauseView::OnScreenKey(ScreenKey) {
-    ClickResumeBtn();
+void PauseView::OnScreenKey(ScreenKey key) {
+    // Losing the focus again leaves the panel open: only the player resumes.
+    if (key != ScreenKey::FocusLost) {
+        ClickResumeBtn();
+    }
 }
 
 bool PauseView::TakeChoice() {

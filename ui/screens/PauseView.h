@@ -10,7 +10,7 @@ namespace game {
 // Escape, a phone's back key or P. While it is open game time stands still (Scene::SetPaused):
 // nothing of the level moves, the interface works. It offers three choices, one per opening:
 //
-// - resume (PauseView.resumeBtn, or any screen key): closes the panel, and the level runs on
+// - resume (PauseView.resumeBtn, or a screen key but the focus loss): closes the panel, and the level runs on
 //   from where it stood;
 // - restart (PauseView.restartBtn): a new attempt at the same level, straight into play (the
 //   scene reloads, which reports the level's start as every attempt does); it pays nothing;
@@ -30,7 +30,9 @@ public:
     void OnEnter(BaseContext& context) override;
     // Game time runs again from the next frame on.
     void OnExit(BaseContext& context) override;
+    // Back and Pause resume; Confirm presses resume (the main button); a lost focus does nothing.
     void OnScreenKey(ScreenKey key) override;
+    engine::Button* MainButton() override { return resumeBtn.Get(); }
 
     void ClickResumeBtn();
     void ClickRestartBtn();

@@ -43,6 +43,8 @@ public:
     void UpdateCoinText();
     void ShowCoinImg();
     void ClickNextLevelBtn();
+    // Enter and a controller's A button go on to the next level, once the button shows.
+    engine::Button* MainButton() override { return nextLevelBtn.Get(); }
     // Timed steps: the bar from `start` to `end` percent, 0.1 s apart (start with StartRoutine).
     // `end` is stored as the unlock progress at once, as it is, and 0 once the bar is full.
     engine::Routine ShowProgress(float start, float end);

@@ -155,6 +155,9 @@ TEST(KeyboardTest, Fire2IsTheSecondaryMouseButtonAndNamesMapToKeys) {
     EXPECT_EQ(Keyboard::KeyFromName("Escape"), Key::Escape);
     EXPECT_EQ(Keyboard::KeyFromName("p"), Key::P);
     EXPECT_EQ(Keyboard::KeyFromName("AC Back"), Key::Back);
+    // Enter, on the main keys and on the keypad, presses the screen's main button.
+    EXPECT_EQ(Keyboard::KeyFromName("Return"), Key::Return);
+    EXPECT_EQ(Keyboard::KeyFromName("Keypad Enter"), Key::Return);
     EXPECT_EQ(Keyboard::KeyFromName("F1"), std::nullopt);
     EXPECT_EQ(Keyboard::KeyFromName(""), std::nullopt);
 }

@@ -52,4 +52,47 @@ TEST(SdlAudioTest, AClipPlaysIntoTheMixedOutputAndStopsOnRequest) {
     EXPECT_TRUE(sound) << "the mix stayed silent";
 }
 
+// Muted (the window without the focus), the voices play on silently; unmuted, they are heard.
+TEST(SdlAudioTest, AMutedDevicePlaysOnSilently) {
+    ScratchFolder scratch{"shamble-sdl-audio"};
+    fs::path out = scratch.path() / "mix.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    std::string error;
+    std::uintmax_t mutedBytes = 0;
+    {
+        std::unique_ptr<engine::SdlAudio> device = engine::SdlAudio::Open(error);
+        if (!device) {
+            ::unsetenv("SDL_AUDIODRIVER");
+            GTEST_SKIP() << "no SDL audio here: " << error;
+        }
+        auto clip = engine::AudioClip::FromFile(fs::path(SHAMBLE_SOURCE_DIR) / "assets/Sound/getCoin.wav",
+                                                "Sound/getCoin");
+        device->SetMuted(true);
+        engine::VoiceId voice = device->Start(*clip, 1.0f, 1.0f, true);
+        EXPECT_NE(voice, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // What the file holds by now was mixed while muted (more may wait in its buffer).
+        mutedBytes = fs::file_size(out);
+        device->SetMuted(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    std::ifstream in(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(mutedBytes, 0u);
+    ASSERT_GT(bytes.size(), mutedBytes);
+    auto sounds = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (bytes[i] != 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(sounds(0, mutedBytes)) << "the muted mix was heard";
+    EXPECT_TRUE(sounds(mutedBytes, bytes.size())) << "the unmuted mix stayed silent";
+}
+
 } // namespace

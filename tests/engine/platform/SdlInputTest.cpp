@@ -1,5 +1,8 @@
 #include "engine/platform/SdlInput.h"
 
+#include <functional>
+#include <string>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -223,6 +226,122 @@ TEST_F(SdlInputTest, KeysTheGameReadsReachTheKeyboardAndTheMouseMovesThePointer)
     Frame(0.2);
     keyboard.BeginFrame(1.0f / 60.0f, &input);
     EXPECT_FALSE(keyboard.GetKey(engine::Key::W));
+}
+
+TEST_F(SdlInputTest, TheWindowsOwnKeysActOnTheWindowAndTheFocusIsReported) {
+    auto key = [](Uint32 type, SDL_Keycode code, Uint16 mod, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = code;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    };
+    // F11 and Alt+Enter each ask once (a held key's repeats do not); the game sees neither.
+    key(SDL_KEYDOWN, SDLK_F11, KMOD_NONE);
+    key(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, 1);
+    Frame(0.0);
+    EXPECT_TRUE(sdl.TakeFullscreenToggle());
+    EXPECT_FALSE(sdl.TakeFullscreenToggle());
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    Frame(0.1);
+    keyboard.BeginFrame(1.0f / 60.0f, &input);
+    EXPECT_TRUE(sdl.TakeFullscreenToggle());
+    EXPECT_FALSE(keyboard.GetKey(engine::Key::Return));
+    // Enter alone is the game's.
+    key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_NONE);
+    Frame(0.2);
+    keyboard.BeginFrame(1.0f / 60.0f, &input);
+    EXPECT_FALSE(sdl.TakeFullscreenToggle());
+    EXPECT_TRUE(keyboard.GetKeyDown(engine::Key::Return));
+
+    // The focus, both ways: a loss shows for one frame.
+    auto focus = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(Frame(0.3));
+    EXPECT_FALSE(input.focused());
+    EXPECT_TRUE(input.focusLost());
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frame(0.4);
+    EXPECT_TRUE(input.focused());
+    EXPECT_FALSE(input.focusLost());
+
+    // Q alone is nothing; Ctrl+Q closes the game as the close button does.
+    key(SDL_KEYDOWN, SDLK_q, KMOD_NONE);
+    EXPECT_TRUE(Frame(0.5));
+    key(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL);
+    EXPECT_FALSE(Frame(0.6));
+}
+
+// A game controller made by SDL's virtual joystick driver, with a controller's buttons and axes.
+TEST_F(SdlInputTest, AControllerPluggedInSteersPressesAndLetsGoWhenUnplugged) {
+    std::string error;
+    ASSERT_TRUE(sdl.OpenControllers(error)) << error;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+    Frame(0.0);
+    ASSERT_EQ(sdl.controllerCount(), 1u);
+    SDL_Joystick* pad = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(pad, nullptr);
+    auto set = [&](std::function<void()> change) {
+        change();
+        SDL_JoystickUpdate();
+        Frame(0.1);
+        keyboard.BeginFrame(1.0f / 60.0f, &input);
+    };
+
+    // Inside the dead zone the stick rests; beyond it, it steers (up is up the screen).
+    set([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 4000); });
+    EXPECT_EQ(input.stick(), glm::vec2(0.0f));
+    set([&] {
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+        SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+    });
+    EXPECT_FLOAT_EQ(input.stick().x, 1.0f);
+    EXPECT_FLOAT_EQ(input.stick().y, 1.0f);
+
+    // Leaving the window lets the stick go (its events stop until the focus is back).
+    set([&] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    });
+    EXPECT_EQ(input.stick(), glm::vec2(0.0f));
+    set([&] { SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -32767); });
+    EXPECT_FLOAT_EQ(input.stick().x, -1.0f);
+
+    // A is Enter, B is Escape; unplugging lets the held A and the stick go.
+    set([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED); });
+    EXPECT_TRUE(keyboard.GetKeyDown(engine::Key::Return));
+    set([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_PRESSED); });
+    EXPECT_TRUE(keyboard.GetKeyDown(engine::Key::Escape));
+    set([&] { SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_B, SDL_RELEASED); });
+    set([&] { ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError(); });
+    EXPECT_EQ(sdl.controllerCount(), 0u);
+    EXPECT_EQ(input.stick(), glm::vec2(0.0f));
+    EXPECT_FALSE(keyboard.GetKey(engine::Key::Return));
+
+    // Plugged in again while the game runs, it is read again.
+    device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    Frame(0.2);
+    EXPECT_EQ(sdl.controllerCount(), 1u);
+    SDL_JoystickDetachVirtual(device);
+    Frame(0.3);
+    EXPECT_EQ(sdl.controllerCount(), 0u);
 }
 
 } // namespace
