@@ -55,6 +55,7 @@ private:
     // The steps of Draw, in order.
     void ClearFrame(const SceneDrawList& list, glm::ivec2 size);
     void DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProjection);
+    void DrawBoxFaces(const glm::mat4& viewProjection);
     void DrawShadows(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawTransparent(const SceneDrawList& list);
     void BeginOverlay();
