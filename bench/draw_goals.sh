@@ -45,7 +45,7 @@ elif [ ! -d "$ROOT/build-web/node/node_modules/puppeteer-core" ]; then
     echo "browser: skipped, no driver (tests/web/run.sh installs it)"
 else
     before=$(load)
-    node "$ROOT/bench/web/figures.mjs" --no-idle --crowds 300,1000 --seconds 15 >"$WORK/web.txt"
+    node "$ROOT/bench/web/figures.mjs" --no-idle --crowds 300,1000 --seconds 15 --desktop "$BUILD/shamble" >"$WORK/web.txt"
     cat "$WORK/web.txt"
     line=$(sed -n '/^crowd 300,/,/^crowd /p' "$WORK/web.txt" | grep 'browser: shamble: frames' | head -n 1)
     goal "browser, 300 members, 540 x 960" "$line" "$before to $(load)"

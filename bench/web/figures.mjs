@@ -1,8 +1,10 @@
 // The web build's figures in headless Chromium (software GL: SwiftShader), beside the desktop's:
 //   node bench/web/figures.mjs [--port N] [--seconds S] [--crowds LIST] [--site DIR] [--no-idle]
-//                              [--no-desktop]
+//                              [--no-desktop] [--desktop PROGRAM] [--chromium-flag FLAG ...]
 // (--crowds: the crowd sizes, comma-separated, "default" for the level's own; default
-// default,300,1000. --site: another build of the site, to compare two builds.)
+// default,300,1000. --site: another build of the site, to compare two builds. --desktop: the
+// desktop program, build/shamble by default. --chromium-flag: one more switch for the browser,
+// such as --disable-gpu-vsync; the browser test's own switches are always there.)
 // - the site's size, gzip-compressed, file by file;
 // - the idle home screen's CPU: the page's main thread (the game) and every Chromium process
 //   together (SwiftShader draws on the CPU, a phone's GPU would not), as a share of one core;
@@ -74,7 +76,8 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   userDataDir: profile,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'],
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required',
+         ...args.flatMap((a, i) => (args[i - 1] === '--chromium-flag' ? [a] : []))],
 });
 
 // CPU seconds of the browser's processes (user + system), from /proc.
@@ -219,8 +222,9 @@ async function crowdRun(crowd) {
   if (crowd !== 'default') {
     await seedStore(name, crowd);
   }
-  const before = browserCpuByKind();
   const { page, lines } = await openPage(query, { width: 540, height: 960, deviceScaleFactor: 1 });
+  // From the first frame on: the page's load and the shaders' compiles are left out.
+  const before = browserCpuByKind();
   const deadline = Date.now() + (seconds * 4 + 60) * 1000;
   while (!lines.some((l) => l.startsWith('shamble: frames ')) && Date.now() < deadline) {
     await sleep(500);
@@ -232,12 +236,12 @@ async function crowdRun(crowd) {
   const perFrame = (kind) => (frames > 0 ? (1000 * (after[kind] - before[kind])) / frames : 0);
   const whole = perFrame('renderer') + perFrame('gpu-process') + perFrame('other');
   return { line, whole, split: `page ${perFrame('renderer').toFixed(1)}, GPU process ${perFrame('gpu-process').toFixed(1)}, ` +
-    `the rest ${perFrame('other').toFixed(1)}: the whole browser ${whole.toFixed(1)} ms of processor time a frame (page load included)` };
+    `the rest ${perFrame('other').toFixed(1)}: the whole browser ${whole.toFixed(1)} ms of processor time a frame` };
 }
 
 function desktopRun(crowd) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'shamble-figures-desktop-'));
-  const game = path.join(root, 'build/shamble');
+  const game = path.resolve(option('--desktop', path.join(root, 'build/shamble')));
   const common = ['--data-dir', dir, '--assets', path.join(root, 'assets')];
   if (crowd !== 'default') {
     execFileSync(game, ['--headless', '--seconds', '0', ...common], { stdio: 'ignore' });

@@ -113,7 +113,9 @@ void BoxFaces::Add(const glm::mat4& model, const glm::vec4& color) {
             const int face = 2 * axis + side;
             const glm::vec3 normal = side == 0 ? -n : n;
             const auto& corners = table.corners[static_cast<std::size_t>(face)];
-            auto place = [&](const glm::vec3& p) { return centre + axes[0] * p.x + axes[1] * p.y + axes[2] * p.z; };
+            auto place = [&](const glm::vec3& p) {
+                return centre + axes[0] * p.x + axes[1] * p.y + axes[2] * p.z;
+            };
             const glm::vec3 first = place(corners[0]);
             if (!Facing(normal, first)) {
                 continue;

@@ -50,17 +50,30 @@ TEST(BoxFacesTest, SendsTheFacesTurnedToTheCameraWoundOutward) {
         bool orthographic;
         std::vector<glm::vec3> expected; // outward normals
     };
-    const glm::mat4 turned = glm::scale(
-        glm::rotate(glm::translate(glm::mat4(1.0f), {2, 1, 5}), glm::radians(30.0f), {0, 1, 0}), {0.5f, 2, 0.3f});
+    const glm::mat4 turned =
+        glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {2, 1, 5}), glm::radians(30.0f), {0, 1, 0}),
+                   {0.5f, 2, 0.3f});
     const glm::vec3 turnedX = glm::normalize(glm::vec3(turned[0]));
     const glm::vec3 turnedZ = glm::normalize(glm::vec3(turned[2]));
     const Case cases[] = {
-        {"straight behind and above: top and back; the sides are edge-on", glm::mat4(1.0f), {0, 5, -8}, kSlant,
-         true, {{0, 1, 0}, {0, 0, -1}}},
+        {"straight behind and above: top and back; the sides are edge-on",
+         glm::mat4(1.0f),
+         {0, 5, -8},
+         kSlant,
+         true,
+         {{0, 1, 0}, {0, 0, -1}}},
         {"a turned, stretched box", turned, {0, 5, -8}, kSlant, true, {{0, 1, 0}, -turnedZ, turnedX}},
-        {"perspective, a box to the right of the eye", glm::translate(glm::mat4(1.0f), {3, 0, 5}), {0, 0, 0},
-         {0, 0, 1}, false, {{-1, 0, 0}, {0, 0, -1}}},
-        {"flat as a spot: only its top", glm::scale(glm::mat4(1.0f), {1, 0, 1}), {0, 5, -8}, kSlant, true,
+        {"perspective, a box to the right of the eye",
+         glm::translate(glm::mat4(1.0f), {3, 0, 5}),
+         {0, 0, 0},
+         {0, 0, 1},
+         false,
+         {{-1, 0, 0}, {0, 0, -1}}},
+        {"flat as a spot: only its top",
+         glm::scale(glm::mat4(1.0f), {1, 0, 1}),
+         {0, 5, -8},
+         kSlant,
+         true,
          {{0, 1, 0}}},
     };
     for (const Case& c : cases) {
@@ -71,7 +84,8 @@ TEST(BoxFacesTest, SendsTheFacesTurnedToTheCameraWoundOutward) {
         std::vector<glm::vec3> sent = SentNormals(faces);
         ASSERT_EQ(sent.size(), c.expected.size());
         for (const glm::vec3& normal : c.expected) {
-            EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [&](const glm::vec3& n) { return Near(n, normal); }))
+            EXPECT_TRUE(
+                std::any_of(sent.begin(), sent.end(), [&](const glm::vec3& n) { return Near(n, normal); }))
                 << normal.x << ", " << normal.y << ", " << normal.z;
         }
         // Every corner is a corner of the placed box.
@@ -110,7 +124,8 @@ TEST(BoxFacesTest, LightsEachFaceOnceLikeTheLitShapes) {
     auto expected = [&](const glm::vec3& n) {
         float light = 0.38f + 0.32f * (0.5f + 0.5f * n.y) + 0.42f * std::max(glm::dot(n, kLight), 0.0f);
         glm::vec3 lit = glm::min(glm::vec3(base) * light, glm::vec3(1.0f));
-        return std::array<int, 4>{static_cast<int>(std::lround(lit.r * 255)), static_cast<int>(std::lround(lit.g * 255)),
+        return std::array<int, 4>{static_cast<int>(std::lround(lit.r * 255)),
+                                  static_cast<int>(std::lround(lit.g * 255)),
                                   static_cast<int>(std::lround(lit.b * 255)), 255};
     };
     std::vector<glm::vec3> sent = SentNormals(faces);
@@ -119,7 +134,8 @@ TEST(BoxFacesTest, LightsEachFaceOnceLikeTheLitShapes) {
         for (std::size_t c = 0; c < engine::BoxFaces::kCorners; ++c) {
             const auto& got = faces.vertices()[f * engine::BoxFaces::kCorners + c].color;
             for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)]) << "face " << f;
+                EXPECT_EQ(got[static_cast<std::size_t>(i)], want[static_cast<std::size_t>(i)])
+                    << "face " << f;
             }
         }
     }
