@@ -85,11 +85,14 @@ void GlRenderer::DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProj
     for (auto& batch : g.batches) {
         batch.clear();
     }
-    // Boxes (nearly everything) as their visible faces, the other shapes instanced.
+    // Boxes (nearly everything) and quads (the sky: a box flattened along Z keeps only the face
+    // toward -Z, the quad's own) as their visible faces, the other shapes instanced.
     g.boxFaces.Begin(list.cameraPosition, list.cameraForward, list.orthographic, kLightDirection);
     for (const MeshDraw& draw : list.opaque) {
         if (draw.shape == MeshShape::Box) {
             g.boxFaces.Add(draw.model, draw.color);
+        } else if (draw.shape == MeshShape::Quad) {
+            g.boxFaces.Add(glm::scale(draw.model, glm::vec3(1.0f, 1.0f, 0.0f)), draw.color);
         } else {
             g.batches[gl::ShapeSlot(draw.shape)].push_back(gl::MakeInstance(draw.model, draw.color));
         }

@@ -75,6 +75,12 @@ TEST(BoxFacesTest, SendsTheFacesTurnedToTheCameraWoundOutward) {
          kSlant,
          true,
          {{0, 1, 0}}},
+        {"flat along Z, as the renderer draws a quad: only its face toward -Z",
+         glm::scale(glm::translate(glm::mat4(1.0f), {0, 8, 24}), {90, 20, 0}),
+         {0, 5, -8},
+         kSlant,
+         true,
+         {{0, 0, -1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,8 +96,10 @@ TEST(BoxFacesTest, SendsTheFacesTurnedToTheCameraWoundOutward) {
         }
         // Every corner is a corner of the placed box.
         glm::mat4 solid = c.model;
-        if (solid[1] == glm::vec4(0.0f)) {
-            solid[1] = {0, 1, 0, 0};
+        for (int axis = 0; axis < 3; ++axis) {
+            if (solid[axis] == glm::vec4(0.0f)) {
+                solid[axis][axis] = 1.0f;
+            }
         }
         glm::mat4 inverse = glm::inverse(solid);
         for (const engine::FaceVertex& v : faces.vertices()) {
