@@ -40,9 +40,11 @@ bool GlRenderer::Build(std::string& error) {
     Gpu& g = *gpu_;
     g.litProgram = gl::Link(gl::kLitVertex, gl::kLitFragment, error);
     g.quadProgram = g.litProgram ? gl::Link(gl::kQuadVertex, gl::kQuadFragment, error) : 0;
-    if (!g.litProgram || !g.quadProgram) {
+    g.faceProgram = g.quadProgram ? gl::Link(gl::kFaceVertex, gl::kFaceFragment, error) : 0;
+    if (!g.litProgram || !g.quadProgram || !g.faceProgram) {
         return false;
     }
+    g.faceViewProjection = glGetUniformLocation(g.faceProgram, "uViewProjection");
     g.litViewProjection = glGetUniformLocation(g.litProgram, "uViewProjection");
     g.litLight = glGetUniformLocation(g.litProgram, "uLightDirection");
     g.litEye = glGetUniformLocation(g.litProgram, "uEye");
@@ -55,6 +57,20 @@ bool GlRenderer::Build(std::string& error) {
     for (std::size_t i = 0; i < gl::kShapes.size(); ++i) {
         g.shapes[i].Upload(BuildShapeMesh(gl::kShapes[i]));
     }
+
+    glGenVertexArrays(1, &g.faceVao);
+    glGenBuffers(1, &g.faceVertices);
+    glGenBuffers(1, &g.faceIndices);
+    glBindVertexArray(g.faceVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.faceVertices);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FaceVertex),
+                          reinterpret_cast<void*>(offsetof(FaceVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FaceVertex),
+                          reinterpret_cast<void*>(offsetof(FaceVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.faceIndices);
+    glBindVertexArray(0);
 
     glGenVertexArrays(1, &g.quadVao);
     glGenBuffers(1, &g.quadBuffer);
@@ -101,6 +117,9 @@ GlRenderer::~GlRenderer() {
     for (gl::GpuMesh& mesh : g.shapes) {
         mesh.Release();
     }
+    glDeleteBuffers(1, &g.faceVertices);
+    glDeleteBuffers(1, &g.faceIndices);
+    glDeleteVertexArrays(1, &g.faceVao);
     glDeleteBuffers(1, &g.quadBuffer);
     glDeleteVertexArrays(1, &g.quadVao);
     if (!g.fontPages.empty()) {
@@ -113,6 +132,7 @@ GlRenderer::~GlRenderer() {
     }
     glDeleteProgram(g.litProgram);
     glDeleteProgram(g.quadProgram);
+    glDeleteProgram(g.faceProgram);
 }
 
 unsigned GlRenderer::SpriteTexture(const std::string& sprite) {

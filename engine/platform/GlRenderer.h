@@ -56,6 +56,7 @@ private:
     void LayOutTexts(const SceneDrawList& list);
     void ClearFrame(const SceneDrawList& list, glm::ivec2 size);
     void DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProjection);
+    void DrawBoxFaces(const glm::mat4& viewProjection);
     void DrawShadows(const SceneDrawList& list, const glm::mat4& viewProjection);
     void DrawTransparent(const SceneDrawList& list);
     void BeginOverlay();

@@ -1,9 +1,12 @@
 // The GL renderer's draw steps, in the order Draw runs them: the opaque shapes, the shadow
 // spots, the see-through shapes, then over everything the debug lines, the world labels and the UI.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -57,12 +60,58 @@ void GlRenderer::DrawOpaque(const SceneDrawList& list, const glm::mat4& viewProj
     for (auto& batch : g.batches) {
         batch.clear();
     }
+    // Boxes (nearly everything) and quads (the sky: a box flattened along Z keeps only the face
+    // toward -Z, the quad's own) as their visible faces, the other shapes instanced.
+    g.boxFaces.Begin(list.cameraPosition, list.cameraForward, list.orthographic, kLightDirection);
     for (const MeshDraw& draw : list.opaque) {
-        g.batches[gl::ShapeSlot(draw.shape)].push_back(gl::MakeInstance(draw.model, draw.color));
+        if (draw.shape == MeshShape::Box) {
+            g.boxFaces.Add(draw.model, draw.color);
+        } else if (draw.shape == MeshShape::Quad) {
+            g.boxFaces.Add(glm::scale(draw.model, glm::vec3(1.0f, 1.0f, 0.0f)), draw.color);
+        } else {
+            g.batches[gl::ShapeSlot(draw.shape)].push_back(gl::MakeInstance(draw.model, draw.color));
+        }
     }
+    DrawBoxFaces(viewProjection);
+    glUseProgram(g.litProgram);
     for (std::size_t i = 0; i < gl::kShapes.size(); ++i) {
         g.shapes[i].Draw(g.batches[i].data(), g.batches[i].size());
     }
+}
+
+// The boxes' faces in one draw: the corners streamed into a fresh store, the indices (two
+// triangles per face, the same for every face) uploaded again only when more faces come.
+void GlRenderer::DrawBoxFaces(const glm::mat4& viewProjection) {
+    Gpu& g = *gpu_;
+    const std::size_t faces = g.boxFaces.faceCount();
+    if (faces == 0) {
+        return;
+    }
+    glUseProgram(g.faceProgram);
+    glUniformMatrix4fv(g.faceViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glBindVertexArray(g.faceVao);
+    if (faces > g.faceIndexCapacity) {
+        std::size_t capacity = std::max<std::size_t>(1024, g.faceIndexCapacity);
+        while (capacity < faces) {
+            capacity *= 2;
+        }
+        g.faceIndexData.clear();
+        for (std::size_t face = 0; face < capacity; ++face) {
+            for (std::uint32_t corner : BoxFaces::FaceTriangles()) {
+                g.faceIndexData.push_back(static_cast<std::uint32_t>(face * BoxFaces::kCorners) + corner);
+            }
+        }
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.faceIndexData.size() * sizeof(std::uint32_t)),
+                     g.faceIndexData.data(), GL_STATIC_DRAW);
+        g.faceIndexCapacity = capacity;
+    }
+    const std::vector<FaceVertex>& vertices = g.boxFaces.vertices();
+    glBindBuffer(GL_ARRAY_BUFFER, g.faceVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FaceVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces * BoxFaces::FaceTriangles().size()),
+                   GL_UNSIGNED_INT, nullptr);
 }
 
 // The spots under the characters, blended over the ground and hidden by what stands in front,

@@ -16,6 +16,7 @@
 
 #include "engine/platform/FontAtlas.h"
 #include "engine/platform/GlRenderer.h"
+#include "engine/render/BoxFaces.h"
 #include "engine/render/ShapeMeshes.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ namespace gl {
 // The shader sources (GlShaders.cpp).
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+extern const char* const kFaceVertex;
+extern const char* const kFaceFragment;
 extern const char* const kQuadVertex;
 extern const char* const kQuadFragment;
 
@@ -91,6 +94,14 @@ struct GlRenderer::Gpu {
     GLint litEye = -1;
     GLint litForward = -1;
     GLint litOrthographic = -1;
+    // The boxes' faces, lit on the processor: one streamed buffer of corners, and indices of
+    // two triangles per face that only grow.
+    GLuint faceProgram = 0;
+    GLint faceViewProjection = -1;
+    GLuint faceVao = 0;
+    GLuint faceVertices = 0;
+    GLuint faceIndices = 0;
+    std::size_t faceIndexCapacity = 0; // faces
     GLuint quadProgram = 0;
     GLint quadMatrix = -1;
     GLint quadCoverage = -1;
@@ -112,6 +123,8 @@ struct GlRenderer::Gpu {
     // This frame's text layouts: the world labels', then the UI texts' in drawing order.
     std::vector<FontAtlas::Layout> labelLayouts;
     std::vector<FontAtlas::Layout> uiLayouts;
+    BoxFaces boxFaces;
+    std::vector<std::uint32_t> faceIndexData;
 };
 
 } // namespace engine

@@ -29,7 +29,7 @@ void main() {
 )";
 
 // A sun from above, behind the viewer's left shoulder, and a sky that lights faces turned up
-// more than faces turned down; no texture, no shadow maps.
+// more than faces turned down; no texture, no shadow maps. BoxFaces lights boxes the same way.
 const char* const kLitFragment = R"(in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uLightDirection;
@@ -47,6 +47,25 @@ void main() {
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.38 + 0.32 * sky + 0.42 * sun);
     fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
+}
+)";
+
+// Boxes' faces, lit on the processor (BoxFaces): each face has one colour, so the pixels only
+// take it.
+const char* const kFaceVertex = R"(layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kFaceFragment = R"(flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 

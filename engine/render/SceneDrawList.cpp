@@ -575,7 +575,11 @@ void SceneDrawList::Collect(const Scene& scene) {
     for (const Transform* root : scene.roots()) {
         collector.Walk(*root);
     }
+    const std::size_t world = opaque.size();
     collector.FinishFigures();
+    // The figures, nearest first, go before the world: the ground behind them then fails the
+    // depth test instead of being shaded and drawn over.
+    std::rotate(opaque.begin(), opaque.begin() + static_cast<std::ptrdiff_t>(world), opaque.end());
     collector.FinishUi();
     if (camera) {
         screenSize = camera->pixelSize();

@@ -76,10 +76,12 @@ struct UiDraw {
 //
 // Collect walks the live objects once: every live MeshRenderer (a Character expanded into its
 // posed parts from its object's Animator, plus a shadow), every live TextMesh, every live
-// ParticleSystem, and the live canvases with their Images and Texts. See-through shapes (alpha
-// below 1) and world texts are sorted far to near; UI elements come in drawing order (canvases
-// by sortingOrder, then depth first in child order). The lines of the installed DebugDraw come
-// along, drawn over the world.
+// ParticleSystem, and the live canvases with their Images and Texts. Opaque shapes come with the
+// characters' parts first (nearest character first while the occlusion grid is on), then the
+// rest in walking order, so that the ground behind a crowd fails the depth test instead of being
+// drawn over. See-through shapes (alpha below 1) and world texts are sorted far to near; UI
+// elements come in drawing order (canvases by sortingOrder, then depth first in child order).
+// The lines of the installed DebugDraw come along, drawn over the world.
 //
 // Particles of a system in the world (its object has no RectTransform) are Quad MeshDraws of
 // side `size` world units facing the camera, at the particle's position taken through the
