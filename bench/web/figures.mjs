@@ -6,6 +6,8 @@
 // desktop program, build/shamble by default. --chromium-flag: one more switch for the browser,
 // such as --disable-gpu-vsync; the browser test's own switches are always there.)
 // - the site's size, gzip-compressed, file by file;
+// - the first frame: seconds from the start of the page's load to the game's first drawn frame,
+//   on a phone's screen, for a first visit and from the service worker's cache (goal: 2 s);
 // - the idle home screen's CPU: the page's main thread (the game) and every Chromium process
 //   together (SwiftShader draws on the CPU, a phone's GPU would not), as a share of one core;
 // - autoplay at the default crowd, 300 and 1000 members at 540 x 960: the frame rate and the
@@ -154,6 +156,27 @@ async function openPage(query, viewport) {
   return { page, lines };
 }
 
+// Seconds from the start of the page's load until the game has drawn a frame.
+async function firstFrame(label) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(`http://127.0.0.1:${port}/?data=bench-first`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(
+    () => {
+      try {
+        return window.shamble && window.shamble.running && window.shamble.state().frames >= 1;
+      } catch {
+        return false;
+      }
+    },
+    { timeout: 60000, polling: 10 },
+  );
+  const seconds = (await page.evaluate(() => performance.now())) / 1000;
+  console.log(`first frame, ${label}: ${seconds.toFixed(2)} s after the page began to load (goal at most 2 s, ` +
+              `${seconds <= 2 ? 'met' : 'MISS'}, load ${os.loadavg()[0].toFixed(1)})`);
+  await page.close();
+}
+
 async function idle(viewport, label) {
   const { page } = await openPage('?data=bench-idle', viewport);
   await sleep(4000);
@@ -261,6 +284,8 @@ function desktopRun(crowd) {
 
 try {
   console.log(`load average: ${os.loadavg().map((l) => l.toFixed(1)).join(' ')}, ${os.cpus().length} cores`);
+  await firstFrame('first visit');
+  await firstFrame('from the cache');
   if (withIdle) {
     await idle({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, '390 x 844 at pixel ratio 3');
     await idle({ width: 540, height: 960, deviceScaleFactor: 1 }, '540 x 960');
