@@ -123,6 +123,7 @@ public:
         scratch_.figures.clear();
         if (camera_ != nullptr) {
             screenHeight_ = camera_->pixelSize().y;
+            SetViewPlanes(list_.projection * list_.view);
             scratch_.grid.Begin(list_.projection * list_.view, camera_->pixelSize(), list_.cameraRight,
                                 list_.cameraForward, camera_->orthographic);
         } else {
@@ -223,7 +224,41 @@ private:
         return camera_ ? glm::dot(world - list_.cameraPosition, list_.cameraForward) : 0.0f;
     }
 
+    // The six planes of the camera's view (normals inward, normalised), from its clip matrix.
+    void SetViewPlanes(const glm::mat4& clip) {
+        const glm::mat4 rows = glm::transpose(clip);
+        for (int i = 0; i < 3; ++i) {
+            planes_[2 * i] = rows[3] + rows[i];
+            planes_[2 * i + 1] = rows[3] - rows[i];
+        }
+        for (glm::vec4& plane : planes_) {
+            float length = glm::length(glm::vec3(plane));
+            plane = length > 0.0f ? plane / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        cull_ = true;
+    }
+
+    // A unit shape (all fit in the cube from -0.5 to 0.5) placed by `model` lies wholly outside
+    // the view: its bounding sphere is behind one of the view's planes. Nothing seen is left out.
+    bool OutOfView(const glm::mat4& model) const {
+        if (!cull_) {
+            return false;
+        }
+        const glm::vec3 centre(model[3]);
+        const float radius = 0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) +
+                                     glm::length(glm::vec3(model[2])));
+        for (const glm::vec4& plane : planes_) {
+            if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void Push(MeshShape shape, const glm::mat4& model, const glm::vec4& color) {
+        if (OutOfView(model)) {
+            return;
+        }
         MeshDraw draw{shape, model, color, DepthOf(glm::vec3(model[3]))};
         (color.a < kOpaqueAlpha ? list_.transparent : list_.opaque).push_back(draw);
     }
@@ -448,6 +483,9 @@ private:
 
     SceneDrawList& list_;
     const Camera* camera_;
+    // The view's planes, for leaving out what lies wholly outside it.
+    std::array<glm::vec4, 6> planes_{};
+    bool cull_ = false;
     CollectScratch& scratch_;
     float screenHeight_ = 0.0f;
     std::vector<const Canvas*> canvases_;

@@ -74,6 +74,9 @@ struct UiDraw {
 // same depth, by the shortest step up, down or sideways that clears every other label (and keeps
 // it on the screen when it keeps on screen); with no such step it stays where it is.
 //
+// A shape wholly outside the camera's view (its bounding sphere behind one of the view's six
+// planes) is left out; nothing that shows is.
+//
 // Collect walks the live objects once: every live MeshRenderer (a Character expanded into its
 // posed parts from its object's Animator, plus a shadow), every live TextMesh, every live
 // ParticleSystem, and the live canvases with their Images and Texts. Opaque shapes come with the

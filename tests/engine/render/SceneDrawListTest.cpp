@@ -96,6 +96,47 @@ TEST_F(SceneDrawListTest, TakesTheMainCameraViewAndSkipsWhatIsNotLive) {
     EXPECT_FLOAT_EQ(list.opaque[0].depth, 5.0f);
 }
 
+// What lies wholly outside the camera's view is left out, in both projections; a shape that
+// reaches into the view by a corner, or stands just beyond a side, is kept.
+TEST_F(SceneDrawListTest, ShapesWhollyOutsideTheViewAreLeftOut) {
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        float size;
+        bool kept;
+    };
+    // 60 degrees of field at 10 units ahead reach 5.77 up and down.
+    const Case perspective[] = {
+        {"ahead", {0, 0, 10}, 1, true},
+        {"behind the camera", {0, 0, -5}, 1, false},
+        {"beyond the far plane", {0, 0, 1200}, 1, false},
+        {"far to the left", {-40, 0, 10}, 1, false},
+        {"far above", {0, 40, 10}, 1, false},
+        {"a big box reaching in by its side", {-5, 0, 10}, 7, true},
+        {"just beyond the top, reaching in", {0, 6.2f, 10}, 1, true},
+        {"clear beyond the top", {0, 8.5f, 10}, 1, false},
+    };
+    const Case orthographic[] = {
+        {"ahead", {0, 0, 10}, 1, true},
+        {"far below", {0, -12, 10}, 1, false},
+        {"straddling the top", {0, 5.2f, 10}, 1, true},
+    };
+    for (bool ortho : {false, true}) {
+        camera->orthographic = ortho;
+        camera->orthographicSize = 5.0f;
+        for (const Case& c : ortho ? std::vector<Case>(std::begin(orthographic), std::end(orthographic))
+                                   : std::vector<Case>(std::begin(perspective), std::end(perspective))) {
+            SCOPED_TRACE(std::string(ortho ? "orthographic, " : "perspective, ") + c.name);
+            engine::MeshRenderer& box = Shape("Box", c.at, {1, 1, 1, 1});
+            box.size = glm::vec3(c.size);
+            engine::SceneDrawList list = Collect();
+            EXPECT_EQ(list.opaque.size(), c.kept ? 1u : 0u);
+            scene.Destroy(box.gameObject());
+            scene.RunFrame(0.0f);
+        }
+    }
+}
+
 TEST_F(SceneDrawListTest, PlacesShapesWithCentreSizeAndObjectScale) {
     engine::MeshRenderer& box = Shape("Box", {1, 2, 3}, {1, 1, 1, 1});
     box.center = {0, 0.5f, 0};
