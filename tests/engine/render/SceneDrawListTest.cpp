@@ -518,8 +518,9 @@ class WorldParticlesTest : public SceneDrawListTest,
                            public ::testing::WithParamInterface<WorldParticleCase> {};
 
 TEST_P(WorldParticlesTest, AreCameraFacingQuadsOfTheirSizeAtTheirPlaceInTheWorld) {
-    // A camera turned away from the axes, so that facing it differs from facing +Z.
-    camera->transform().SetPositionAndRotation({1, 4, -3}, engine::EulerToQuat({25, 30, 0}));
+    // A camera turned away from the axes, so that facing it differs from facing +Z, with both
+    // particles in its view.
+    camera->transform().SetPositionAndRotation({1, 4, -8}, engine::EulerToQuat({25, 10, 0}));
     engine::GameObject& emitter = scene.CreateObject("Sparks");
     emitter.transform().SetPosition({2, 1, 8});
     emitter.transform().SetLocalEulerAngles({0, 90, 0});
