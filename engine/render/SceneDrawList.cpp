@@ -241,12 +241,16 @@ private:
     // A unit shape (all fit in the cube from -0.5 to 0.5) placed by `model` lies wholly outside
     // the view: its bounding sphere is behind one of the view's planes. Nothing seen is left out.
     bool OutOfView(const glm::mat4& model) const {
+        return OutOfView(glm::vec3(model[3]),
+                         0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) +
+                                 glm::length(glm::vec3(model[2]))));
+    }
+
+    // A sphere lies wholly outside the view.
+    bool OutOfView(const glm::vec3& centre, float radius) const {
         if (!cull_) {
             return false;
         }
-        const glm::vec3 centre(model[3]);
-        const float radius = 0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])) +
-                                     glm::length(glm::vec3(model[2])));
         for (const glm::vec4& plane : planes_) {
             if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) {
                 return true;
@@ -256,9 +260,6 @@ private:
     }
 
     void Push(MeshShape shape, const glm::mat4& model, const glm::vec4& color) {
-        if (OutOfView(model)) {
-            return;
-        }
         MeshDraw draw{shape, model, color, DepthOf(glm::vec3(model[3]))};
         (color.a < kOpaqueAlpha ? list_.transparent : list_.opaque).push_back(draw);
     }
@@ -268,7 +269,17 @@ private:
         model = glm::translate(model, renderer.center);
         model = glm::scale(model, renderer.size);
         if (renderer.mesh != MeshShape::Character) {
-            Push(renderer.mesh, model, renderer.color);
+            if (!OutOfView(model)) {
+                Push(renderer.mesh, model, renderer.color);
+            }
+            return;
+        }
+        // A figure is tested once, before it is posed: a sphere about its middle as wide as the
+        // figure is tall holds every part and the shadow spot at its feet.
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        if (OutOfView(glm::vec3(model * glm::vec4(0.0f, 0.5f * CharacterPose::kHeight, 0.0f, 1.0f)),
+                      CharacterPose::kHeight * scale)) {
             return;
         }
         CharacterPoseInput pose;
@@ -324,12 +335,17 @@ private:
                 size *= 0.6f + 0.4f * life;
             }
             if (system.renderMode == ParticleRenderMode::Cube) {
-                Push(MeshShape::Box, TumblingCube(particle, position, size), color);
+                const glm::mat4 cube = TumblingCube(particle, position, size);
+                if (!OutOfView(cube)) {
+                    Push(MeshShape::Box, cube, color);
+                }
                 continue;
             }
             glm::mat4 model(glm::vec4(list_.cameraRight * size, 0.0f), glm::vec4(list_.cameraUp * size, 0.0f),
                             glm::vec4(list_.cameraForward * size, 0.0f), glm::vec4(position, 1.0f));
-            Push(MeshShape::Quad, model, color);
+            if (!OutOfView(model)) {
+                Push(MeshShape::Quad, model, color);
+            }
         }
     }
 

@@ -135,6 +135,18 @@ TEST_F(SceneDrawListTest, ShapesWhollyOutsideTheViewAreLeftOut) {
             scene.RunFrame(0.0f);
         }
     }
+    // A figure is left out whole, shadow and all, or drawn whole.
+    camera->orthographic = false;
+    for (auto [at, kept] : {std::pair{glm::vec3(0, -1, 10), true}, std::pair{glm::vec3(0, -1, -6), false},
+                            std::pair{glm::vec3(30, -1, 10), false}}) {
+        SCOPED_TRACE(at.x + at.z);
+        engine::MeshRenderer& figure = Shape("Figure", at, {0.2f, 0.8f, 0.2f, 1}, MeshShape::Character);
+        engine::SceneDrawList list = Collect();
+        EXPECT_EQ(list.opaque.empty(), !kept);
+        EXPECT_EQ(list.shadows.size(), kept ? 1u : 0u);
+        scene.Destroy(figure.gameObject());
+        scene.RunFrame(0.0f);
+    }
 }
 
 TEST_F(SceneDrawListTest, PlacesShapesWithCentreSizeAndObjectScale) {
